@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cmath>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/appkit/Rect.hpp"
+#include "platform/foundation/Date.hpp"
+
+// Strict reading and writing of the stored records' JSON members. Readers
+// throw std::invalid_argument for a missing member, a value of the wrong type
+// or a number out of range, as nlohmann's own conversions throw; the settings
+// that hold the records catch it and read the value as absent.
+namespace zelvana::core::coding {
+
+using Json = nlohmann::json;
+
+const Json& member(const Json& object, const char* key);
+// Null when the member is absent or null.
+const Json* optionalMember(const Json& object, const char* key);
+
+bool boolean(const Json& value);
+double number(const Json& value);
+std::string text(const Json& value);
+
+// A whole number that fits T; an integral floating-point value counts.
+template <std::integral T>
+T integer(const Json& value) {
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<std::uint64_t>();
+        if (std::in_range<T>(number)) return static_cast<T>(number);
+    } else if (value.is_number_integer()) {
+        const auto number = value.get<std::int64_t>();
+        if (std::in_range<T>(number)) return static_cast<T>(number);
+    } else if (value.is_number_float()) {
+        const double number = value.get<double>();
+        const double limit = std::ldexp(1.0, std::numeric_limits<T>::digits);
+        const double lowest = std::is_signed_v<T> ? -limit : 0.0;
+        if (std::trunc(number) == number && number >= lowest && number < limit) {
+            return static_cast<T>(number);
+        }
+    } else {
+        throw std::invalid_argument("expected a whole number, found " + value.dump());
+    }
+    throw std::invalid_argument(value.dump() + " is out of range");
+}
+
+// [[x, y], [width, height]]
+Json encodeRect(const platform::Rect& rect);
+platform::Rect decodeRect(const Json& value);
+
+// Seconds since 2001-01-01 00:00:00 UTC.
+Json encodeDate(platform::Date date);
+platform::Date decodeDate(const Json& value);
+
+// A map keyed by display number, as one flat array alternating key and value.
+template <typename Value>
+Json encodeAlternating(const std::map<std::uint32_t, Value>& map) {
+    Json array = Json::array();
+    for (const auto& [key, value] : map) {
+        array.push_back(key);
+        array.push_back(Json(value));
+    }
+    return array;
+}
+
+template <typename Value>
+std::map<std::uint32_t, Value> decodeAlternating(const Json& array) {
+    if (!array.is_array()) throw std::invalid_argument("expected an array of keys and values");
+    if (array.size() % 2 != 0) throw std::invalid_argument("a key has no value");
+    std::map<std::uint32_t, Value> map;
+    for (std::size_t index = 0; index < array.size(); index += 2) {
+        map[integer<std::uint32_t>(array[index])] = array[index + 1].template get<Value>();
+    }
+    return map;
+}
+
+}  // namespace zelvana::core::coding
