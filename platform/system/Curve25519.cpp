@@ -32,30 +32,20 @@ Bytes publicBytes(int type, const Bytes& privateRaw) {
 
 }  // namespace
 
-SecretBytes::~SecretBytes() {
-    if (!bytes_.empty()) OPENSSL_cleanse(bytes_.data(), bytes_.size());
+RawKey::~RawKey() {
+    if (!raw_.empty()) OPENSSL_cleanse(raw_.data(), raw_.size());
 }
 
 namespace KeyAgreement {
 
-std::optional<PublicKey> PublicKey::fromRawRepresentation(Bytes raw) {
-    if (raw.size() != keySize) return std::nullopt;
-    return PublicKey(std::move(raw));
-}
-
-PrivateKey::PrivateKey() : raw_(randomBytes(keySize)) {}
-
-std::optional<PrivateKey> PrivateKey::fromRawRepresentation(Bytes raw) {
-    if (raw.size() != keySize) return std::nullopt;
-    return PrivateKey(std::move(raw));
-}
+PrivateKey::PrivateKey() : RawKey(randomBytes(keySize)) {}
 
 PublicKey PrivateKey::publicKey() const {
-    return *PublicKey::fromRawRepresentation(publicBytes(EVP_PKEY_X25519, raw_.bytes()));
+    return *PublicKey::fromRawRepresentation(publicBytes(EVP_PKEY_X25519, rawRepresentation()));
 }
 
 std::optional<Bytes> PrivateKey::sharedSecretFromKeyAgreement(const PublicKey& other) const {
-    const auto own = privateKey(EVP_PKEY_X25519, raw_.bytes());
+    const auto own = privateKey(EVP_PKEY_X25519, rawRepresentation());
     const auto peer = Curve25519::publicKey(EVP_PKEY_X25519, other.rawRepresentation());
     if (!peer) return std::nullopt;
     return openssl::derive(own.get(), peer.get());
@@ -65,29 +55,19 @@ std::optional<Bytes> PrivateKey::sharedSecretFromKeyAgreement(const PublicKey& o
 
 namespace Signing {
 
-std::optional<PublicKey> PublicKey::fromRawRepresentation(Bytes raw) {
-    if (raw.size() != keySize) return std::nullopt;
-    return PublicKey(std::move(raw));
-}
-
 bool PublicKey::isValidSignature(const Bytes& signature, const Bytes& data) const {
-    const auto key = Curve25519::publicKey(EVP_PKEY_ED25519, raw_);
+    const auto key = Curve25519::publicKey(EVP_PKEY_ED25519, rawRepresentation());
     return key && openssl::verify(key.get(), nullptr, signature, data);
 }
 
-PrivateKey::PrivateKey() : raw_(randomBytes(keySize)) {}
-
-std::optional<PrivateKey> PrivateKey::fromRawRepresentation(Bytes raw) {
-    if (raw.size() != keySize) return std::nullopt;
-    return PrivateKey(std::move(raw));
-}
+PrivateKey::PrivateKey() : RawKey(randomBytes(keySize)) {}
 
 PublicKey PrivateKey::publicKey() const {
-    return *PublicKey::fromRawRepresentation(publicBytes(EVP_PKEY_ED25519, raw_.bytes()));
+    return *PublicKey::fromRawRepresentation(publicBytes(EVP_PKEY_ED25519, rawRepresentation()));
 }
 
 Bytes PrivateKey::signature(const Bytes& data) const {
-    const auto key = privateKey(EVP_PKEY_ED25519, raw_.bytes());
+    const auto key = privateKey(EVP_PKEY_ED25519, rawRepresentation());
     return openssl::sign(key.get(), nullptr, data);
 }
 
