@@ -152,10 +152,26 @@ std::optional<platform::Screen> WindowInfo::windowScreen() const {
     return ScreenDetection::screenForRect(platform::Screen::screens(), frame);
 }
 
-void to_json(Json& json, const WindowInfo& window) {
-    json = {{"id", window.id}, {"frame", jsonRect(window.frame)}, {"pid", window.pid}};
+namespace {
+
+template <typename AnyJson>
+void encode(AnyJson& json, const WindowInfo& window) {
+    json = AnyJson::object();
+    json["id"] = window.id;
     if (window.layer) json["layer"] = *window.layer;
+    json["frame"] = jsonRect(window.frame);
+    json["pid"] = window.pid;
     if (window.processName) json["processName"] = *window.processName;
+}
+
+}  // namespace
+
+void to_json(nlohmann::ordered_json& json, const WindowInfo& window) {
+    encode(json, window);
+}
+
+void to_json(Json& json, const WindowInfo& window) {
+    encode(json, window);
 }
 
 void from_json(const Json& json, WindowInfo& window) {

@@ -54,6 +54,8 @@ struct WindowInfo {
 // nlohmann's coding hooks. Reading throws std::invalid_argument for a missing
 // required member or a value of the wrong kind, as nlohmann's own readers do;
 // whoever decodes stored records catches it.
+// An ordered_json keeps the members in their stored order; a json sorts them.
+void to_json(nlohmann::ordered_json& json, const WindowInfo& window);
 void to_json(nlohmann::json& json, const WindowInfo& window);
 void from_json(const nlohmann::json& json, WindowInfo& window);
 // The same form read straight from stored text: none, with the cursor failed,

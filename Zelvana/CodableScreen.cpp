@@ -25,7 +25,10 @@ CodableScreen CodableScreen::make(const platform::Screen& screen) {
                          platform::Date::now()};
 }
 
-void to_json(nlohmann::json& json, const CodableScreen& screen) {
+namespace {
+
+template <typename Json>
+void encode(Json& json, const CodableScreen& screen) {
     json = {{"id", screen.id},
             {"frame", coding::encodeRect(screen.frame)},
             {"name", screen.name},
@@ -33,6 +36,16 @@ void to_json(nlohmann::json& json, const CodableScreen& screen) {
             {"model", screen.model},
             {"serial", screen.serial},
             {"lastEncountered", coding::encodeDate(screen.lastEncountered)}};
+}
+
+}  // namespace
+
+void to_json(nlohmann::ordered_json& json, const CodableScreen& screen) {
+    encode(json, screen);
+}
+
+void to_json(nlohmann::json& json, const CodableScreen& screen) {
+    encode(json, screen);
 }
 
 void from_json(const nlohmann::json& json, CodableScreen& screen) {
@@ -46,8 +59,12 @@ void from_json(const nlohmann::json& json, CodableScreen& screen) {
                            required(json, "lastEncountered", coding::decodeDate)};
 }
 
+void to_json(nlohmann::ordered_json& json, const CodableScreenMap& screens) {
+    json = coding::encodeAlternating<nlohmann::ordered_json>(screens);
+}
+
 void to_json(nlohmann::json& json, const CodableScreenMap& screens) {
-    json = coding::encodeAlternating<CodableScreen>(screens);
+    json = coding::encodeAlternating<nlohmann::json>(screens);
 }
 
 void from_json(const nlohmann::json& json, CodableScreenMap& screens) {

@@ -43,6 +43,8 @@ struct CodableScreen {
     bool operator==(const CodableScreen&) const = default;
 };
 
+// An ordered_json keeps the members in their stored order; a json sorts them.
+void to_json(nlohmann::ordered_json& json, const CodableScreen& screen);
 void to_json(nlohmann::json& json, const CodableScreen& screen);
 void from_json(const nlohmann::json& json, CodableScreen& screen);
 
@@ -67,6 +69,8 @@ struct CodableScreenMap : std::map<DisplayNumber, CodableScreen> {
 // Every display that one of the spaces has a cell on.
 std::set<DisplayNumber> referencedDisplays(const std::vector<CodableSpace>& spaces);
 
+// An ordered_json keeps the members in their stored order; a json sorts them.
+void to_json(nlohmann::ordered_json& json, const CodableScreenMap& screens);
 void to_json(nlohmann::json& json, const CodableScreenMap& screens);
 void from_json(const nlohmann::json& json, CodableScreenMap& screens);
 

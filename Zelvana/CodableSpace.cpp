@@ -18,18 +18,28 @@ settings::CodableColor readColor(const nlohmann::json& value) {
     return value.get<settings::CodableColor>();
 }
 
-}  // namespace
-
-void to_json(nlohmann::json& json, const CodableSpace& space) {
-    json = {{"windowList", space.windowList},
-            {"coordinates", coding::encodeAlternating(space.coordinates)}};
+template <typename Json>
+void encode(Json& json, const CodableSpace& space) {
+    json = Json::object();
     if (space.id) json["id"] = *space.id;
     if (space.title) json["title"] = *space.title;
+    json["windowList"] = space.windowList;
+    json["coordinates"] = coding::encodeAlternating<Json>(space.coordinates);
     if (space.lastDisplayID) json["lastDisplayID"] = *space.lastDisplayID;
     if (space.lastActive) json["lastActive"] = coding::encodeDate(*space.lastActive);
     if (space.isStale) json["isStale"] = *space.isStale;
     if (space.color) json["color"] = *space.color;
     if (space.isActive) json["isActive"] = *space.isActive;
+}
+
+}  // namespace
+
+void to_json(nlohmann::ordered_json& json, const CodableSpace& space) {
+    encode(json, space);
+}
+
+void to_json(nlohmann::json& json, const CodableSpace& space) {
+    encode(json, space);
 }
 
 void from_json(const nlohmann::json& json, CodableSpace& space) {

@@ -50,6 +50,8 @@ struct CodableSpace {
 // Records shared between the live spaces and the saves that write them.
 using StoredRecords = std::vector<std::shared_ptr<const CodableSpace>>;
 
+// An ordered_json keeps the members in their stored order; a json sorts them.
+void to_json(nlohmann::ordered_json& json, const CodableSpace& space);
 void to_json(nlohmann::json& json, const CodableSpace& space);
 void from_json(const nlohmann::json& json, CodableSpace& space);
 

@@ -9,8 +9,21 @@ std::string Coordinates::description() const {
     return "Coordinates(row: " + std::to_string(row) + ", col: " + std::to_string(col) + ")";
 }
 
-void to_json(nlohmann::json& json, const Coordinates& coordinates) {
+namespace {
+
+template <typename Json>
+void encode(Json& json, const Coordinates& coordinates) {
     json = {{"row", coordinates.row}, {"col", coordinates.col}};
+}
+
+}  // namespace
+
+void to_json(nlohmann::ordered_json& json, const Coordinates& coordinates) {
+    encode(json, coordinates);
+}
+
+void to_json(nlohmann::json& json, const Coordinates& coordinates) {
+    encode(json, coordinates);
 }
 
 void from_json(const nlohmann::json& json, Coordinates& coordinates) {

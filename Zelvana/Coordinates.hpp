@@ -32,6 +32,8 @@ struct Coordinates {
     auto operator<=>(const Coordinates&) const = default;
 };
 
+// An ordered_json keeps the members in their stored order; a json sorts them.
+void to_json(nlohmann::ordered_json& json, const Coordinates& coordinates);
 void to_json(nlohmann::json& json, const Coordinates& coordinates);
 void from_json(const nlohmann::json& json, Coordinates& coordinates);
 // The same form read straight from stored text; none, with the cursor failed,

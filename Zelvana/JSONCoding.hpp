@@ -72,13 +72,14 @@ platform::Rect decodeRect(const Json& value);
 Json encodeDate(platform::Date date);
 platform::Date decodeDate(const Json& value);
 
-// A map keyed by display number, as one flat array alternating key and value.
-template <typename Value>
-Json encodeAlternating(const std::map<std::uint32_t, Value>& map) {
-    Json array = Json::array();
+// A map keyed by display number, as one flat array alternating key and value;
+// the values' members keep their order in an ordered_json.
+template <typename AnyJson, typename Value>
+AnyJson encodeAlternating(const std::map<std::uint32_t, Value>& map) {
+    AnyJson array = AnyJson::array();
     for (const auto& [key, value] : map) {
         array.push_back(key);
-        array.push_back(Json(value));
+        array.push_back(AnyJson(value));
     }
     return array;
 }

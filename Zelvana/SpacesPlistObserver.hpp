@@ -8,7 +8,7 @@
 
 namespace zelvana::core {
 
-// Reads the spaces preference file again when its monitor reports a
+// Reads the spaces preference file again when its monitor reports a plain
 // modification, and posts "plistUpdated" with what it read when the file
 // describes as many displays as are attached. Nothing starts its monitor
 // unless `start` is called. Main thread only.
@@ -23,8 +23,8 @@ public:
     // its folder cannot be watched.
     bool start();
 
-    // Rereads when any event's flags include a modification, whatever else
-    // they carry; an empty batch does nothing.
+    // Rereads when some event's flags are exactly a modification; flags that
+    // combine it with other bits do not count, and an empty batch does nothing.
     void filesChanged(const std::vector<FileEvent>& events) override;
     // Reads the file, writes "<monitors>:<screens>" to standard output and
     // posts "plistUpdated" when the two counts agree.

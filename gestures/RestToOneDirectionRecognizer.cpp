@@ -43,9 +43,11 @@ void RestToOneDirectionRecognizer::checkOneLeft(const TouchEvent& event) {
             resetRest();
             return;
         case RestDetector::OneLeft::inTime:
+            // Told first: the pointer is held where it is once the caller
+            // has answered the start (and perhaps opened its panel).
+            report(std::nullopt);
             cursorFreeze_.freeze();
             initialOneTouch_ = event;
-            report(std::nullopt);
             return;
     }
 }

@@ -20,8 +20,8 @@ public:
     bool isTriggered() const { return triggered_; }
 
     void recognized(GestureDelegate* delegate, std::optional<Directional> direction) {
-        triggered_ = true;
         if (delegate) delegate->gestureRecognized(GestureMatch{gesture_, direction}.packed());
+        triggered_ = true;
     }
     void end(GestureDelegate* delegate) {
         if (!std::exchange(triggered_, false)) return;

@@ -12,9 +12,22 @@
 
 namespace zelvana::settings {
 
-void to_json(nlohmann::json& json, const CodableColor& color) {
+namespace {
+
+template <typename Json>
+void encode(Json& json, const CodableColor& color) {
     json = {{"red", color.red}, {"green", color.green}, {"blue", color.blue}};
     if (color.alpha) json["alpha"] = *color.alpha;
+}
+
+}  // namespace
+
+void to_json(nlohmann::ordered_json& json, const CodableColor& color) {
+    encode(json, color);
+}
+
+void to_json(nlohmann::json& json, const CodableColor& color) {
+    encode(json, color);
 }
 
 void from_json(const nlohmann::json& json, CodableColor& color) {
@@ -35,7 +48,7 @@ std::optional<std::string> CodableColor::jsonText() const {
     for (double part : {red, green, blue, alpha.value_or(1.0)}) {
         if (!std::isfinite(part)) return std::nullopt;
     }
-    return nlohmann::json(*this).dump();
+    return nlohmann::ordered_json(*this).dump();
 }
 
 std::optional<CodableColor> CodableColor::fromJSONText(const std::string& text) {

@@ -30,6 +30,8 @@ struct CodableColor {
 };
 
 // For records that embed a colour; they throw as nlohmann's conversions do.
+// An ordered_json keeps the members in their stored order; a json sorts them.
+void to_json(nlohmann::ordered_json& json, const CodableColor& color);
 void to_json(nlohmann::json& json, const CodableColor& color);
 void from_json(const nlohmann::json& json, CodableColor& color);
 // The same form read straight from stored text; none, with the cursor failed,

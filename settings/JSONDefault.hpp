@@ -21,6 +21,13 @@ concept JSONCodable = requires(const T& value, const nlohmann::json& json) {
     json.get<T>();
 };
 
+// A type that also writes into an ordered_json, which keeps the members in
+// the record's own order where a json would sort them.
+template <typename T>
+concept OrderedJSONEncodable = requires(const T& value) {
+    nlohmann::ordered_json(value);
+};
+
 // Reads every stored text through a JSON tree.
 template <typename T>
 struct TreeReading {
@@ -88,14 +95,18 @@ public:
         writeText(std::move(*text));
     }
 
-    // The compact JSON text of a value ("null" for none); absent, with the
-    // reason in `error`, when it has none that reads back. Pure, so any
-    // thread may encode ahead of a write.
+    // The compact JSON text of a value ("null" for none), members in the
+    // record's order where it has one; absent, with the reason in `error`, when it has none
+    // that reads back. Pure, so any thread may encode ahead of a write.
     static std::optional<std::string> encode(const std::optional<T>& value,
                                              std::string* error = nullptr) {
         if (!value) return std::string("null");
         try {
-            return platform::JSONText::dump(nlohmann::json(*value), -1, error);
+            if constexpr (OrderedJSONEncodable<T>) {
+                return platform::JSONText::dump(nlohmann::ordered_json(*value), -1, error);
+            } else {
+                return platform::JSONText::dump(nlohmann::json(*value), -1, error);
+            }
         } catch (const std::exception& failure) {
             if (error) *error = failure.what();
             return std::nullopt;

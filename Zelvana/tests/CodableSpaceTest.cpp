@@ -218,6 +218,39 @@ TEST_F(StoredSpaceTest, GridIsStoredInItsExactShape) {
     EXPECT_EQ(stored, expected);
 }
 
+TEST_F(StoredSpaceTest, TheStoredTextIsCompactWithEveryRecordsMembersInTheirOrder) {
+    GlobalDefaults::grid().setTypedValue(std::vector<CodableSpace>{fullSpace()});
+    const auto text = defaults().stringForKey("grid");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(test::memberNames(*text),
+              (std::vector<std::string>{"id",
+                                        "title",
+                                        "windowList",  // the space
+                                        "id",
+                                        "layer",
+                                        "frame",
+                                        "pid",
+                                        "processName",  // its first window
+                                        "id",
+                                        "frame",
+                                        "pid",  // and its second
+                                        "coordinates",
+                                        "row",
+                                        "col",
+                                        "row",
+                                        "col",  // its cells
+                                        "lastDisplayID",
+                                        "lastActive",
+                                        "isStale",
+                                        "color",  // the space again
+                                        "red",
+                                        "green",
+                                        "blue",
+                                        "alpha",
+                                        "isActive"}));  // its colour
+    EXPECT_EQ(text->find_first_of(" \n"), std::string::npos) << *text;
+}
+
 TEST_F(StoredSpaceTest, EveryChangeToAStoredFieldRemakesTheSharedRecord) {
     const auto screen = addDisplay(1);
     const auto live = spaceOn(screen);

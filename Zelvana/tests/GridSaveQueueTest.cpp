@@ -33,7 +33,7 @@ protected:
 TEST_F(GridSaveQueueTest, WritesTheRecordsOffTheMainQueueAndTheSettingTakesThemOnIt) {
     saver.save(spaces({"A"}));
     saver.drain();
-    EXPECT_EQ(storedText("grid"), R"([{"coordinates":[],"id":"A","windowList":[]}])")
+    EXPECT_EQ(storedText("grid"), R"([{"id":"A","windowList":[],"coordinates":[]}])")
         << "stored without the main queue";
     EXPECT_FALSE(GlobalDefaults::grid().typedValue()) << "the setting follows on the main queue";
     clock.runPending();
@@ -91,7 +91,7 @@ TEST_F(GridSaveQueueTest, AClearDropsARequestedSaveAndAFlushTakesOne) {
 
     saver.requestSave([] { return spaces({"B"}); });
     saver.flush();
-    EXPECT_EQ(storedText("grid"), R"([{"coordinates":[],"id":"B","windowList":[]}])")
+    EXPECT_EQ(storedText("grid"), R"([{"id":"B","windowList":[],"coordinates":[]}])")
         << "written at quit without another turn of the main queue";
 }
 

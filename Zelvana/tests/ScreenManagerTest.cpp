@@ -55,6 +55,21 @@ TEST_F(ScreenManagerTest, RecordsTheAttachedDisplaysBesideTheStoredOnes) {
     EXPECT_TRUE(GlobalDefaults::screens().typedValue()->contains(3));
 }
 
+TEST_F(ScreenManagerTest, StoresEachRecordCompactWithItsMembersInTheirOrder) {
+    addDisplay(1, "Left");
+    addDisplay(2, "Right");
+    ScreenManager manager;
+    const auto text = defaults().stringForKey("screens");
+    ASSERT_TRUE(text);
+    const std::vector<std::string> record{"id",    "frame",  "name",           "vendor",
+                                          "model", "serial", "lastEncountered"};
+    std::vector<std::string> both = record;
+    both.insert(both.end(), record.begin(), record.end());
+    EXPECT_EQ(memberNames(*text), both);
+    EXPECT_EQ(text->rfind(R"([1,{"id":1,"frame":[[0)", 0), 0u) << *text;
+    EXPECT_EQ(text->find_first_of(" \n"), std::string::npos) << *text;
+}
+
 TEST_F(ScreenManagerTest, UnreadableStoredScreensAreKeptAsideBeforeTheyAreReplaced) {
     addDisplay(1);
     for (const std::string text : {"{", "[1]", R"([1, {"id": 1}])"}) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,5 +51,16 @@ protected:
     platform::VirtualClock clock;
     std::shared_ptr<WarningRecorder> recorder = std::make_shared<WarningRecorder>();
 };
+
+// The member names of a stored JSON text, in the order they are written.
+inline std::vector<std::string> memberNames(const std::string& text) {
+    static const std::regex name(R"re("(\w+)":)re");
+    std::vector<std::string> names;
+    for (auto match = std::sregex_iterator(text.begin(), text.end(), name);
+         match != std::sregex_iterator(); ++match) {
+        names.push_back((*match)[1]);
+    }
+    return names;
+}
 
 }  // namespace zelvana::core::test

@@ -144,6 +144,28 @@ TEST_F(RestToOneDirectionRecognizerTest, ThePointerHoldsStillWhileTheFingerSteer
     EXPECT_EQ(delegate.heard, (std::vector<std::string>{"threeToOneDir", "end threeToOneDir"}));
 }
 
+// A caller that moves the pointer as it answers the start.
+class PointerMovingDelegate final : public GestureDelegate {
+public:
+    explicit PointerMovingDelegate(Point to) : to_(to) {}
+    void gestureRecognized(GestureMatch::Packed) override { Mouse::shared().moveTo(to_); }
+    void gestureEnded(GestureMatch::Packed) override {}
+
+private:
+    Point to_;
+};
+
+TEST_F(RestToOneDirectionRecognizerTest, ThePointerIsHeldWhereTheCallerLeftItOnTheStart) {
+    Mouse& mouse = Mouse::shared();
+    mouse.moveTo({300, 200});
+    PointerMovingDelegate caller({500, 400});
+    recognizer.setDelegate(&caller);
+    start();
+    EXPECT_EQ(recognizer.cursorFreeze().stillPosition(), (Point{500, 400}));
+    mouse.moveTo({520, 410});
+    EXPECT_EQ(mouse.location(), (Point{500, 400}));
+}
+
 TEST_F(RestToOneDirectionRecognizerTest, CursorFreezeWarpsBackInEitherApplicationUntilReleased) {
     Mouse& mouse = Mouse::shared();
     CursorFreeze freeze;

@@ -19,11 +19,15 @@ struct TitleBar {
     // window looks active.
     enum class Button { hidden, disabled, enabled };
     enum class Bar { opaque, transparent };
+    // The thin line round the window belongs to the shadow the window server
+    // casts: a window without a shadow has none.
+    enum class Edge { outlined, none };
     enum class State { active, inactive };
 
     std::string title;
     State state = State::inactive;
     Bar bar = Bar::opaque;
+    Edge edge = Edge::outlined;
     // Close, minimise, zoom.
     std::array<Button, 3> buttons{Button::enabled, Button::enabled, Button::enabled};
 

@@ -77,6 +77,7 @@ Window* Window::mainWindow() {
 
 void Window::setFrame(Rect frame) {
     platform::assertMainThread();
+    if (visible_ && frame.size != frame_.size) frame = constrained(frame);
     if (frame == frame_) return;
     const bool moves = frame.origin != frame_.origin;
     if (moves && delegate_) delegate_->windowWillMove();
@@ -239,6 +240,7 @@ std::shared_ptr<ViewController> Window::willShow() {
     // A window coming on screen for the first time lays out the views it was
     // given before they are drawn; later, whoever changes them lays them out.
     if (orderFrontCount_ == 0 && contentView_) contentView_->layout();
+    if (!visible_) setFrame(constrained(frame_));
     visible_ = true;
     closed_ = false;
     ++orderFrontCount_;

@@ -129,6 +129,12 @@ public:
     // Centres the window in the visible frame of its centring screen, a
     // little above the middle as the system does.
     void center();
+    // Where the system puts the window when it comes on screen and when a
+    // shown window's size changes: a titled window's top is kept below the
+    // menu bar of that screen (and a resizable one made no taller than its
+    // visible frame); any other window, or one off every screen, stays as
+    // proposed.
+    virtual Rect constrainFrameRect(Rect frame, const std::optional<Screen>& screen) const;
     // The screen `center` places the window on: its own while it is on
     // screen, the main one before it is (or while it is off every screen).
     std::optional<Screen> centeringScreen() const;
@@ -160,6 +166,9 @@ public:
     void setBackgroundColor(std::optional<Color> color) { backgroundColor_ = std::move(color); }
     bool hasShadow() const { return hasShadow_; }
     void setHasShadow(bool shadow) { hasShadow_ = shadow; }
+    // Whether a person may drag it about; nothing moves windows by hand here.
+    bool isMovable() const { return movable_; }
+    void setMovable(bool movable) { movable_ = movable; }
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
     void setIgnoresMouseEvents(bool ignores) { ignoresMouseEvents_ = ignores; }
     // How opaque the whole window is drawn, 0 to 1.
@@ -333,6 +342,8 @@ private:
     friend class WindowController;
     void setWindowController(WindowController* controller) { windowController_ = controller; }
     void frameDidChange();
+    // The frame constrainFrameRect gives `frame` on the screen holding most of it.
+    Rect constrained(Rect frame) const;
     // Around ordering the window front: the content view controller that
     // appears (none when the window was shown already) hears of it.
     std::shared_ptr<ViewController> willShow();
@@ -349,6 +360,7 @@ private:
     std::optional<Color> backgroundColor_ = Color::windowBackgroundColor();
     bool hasShadow_ = true;
     bool ignoresMouseEvents_ = false;
+    bool movable_ = true;
     double alphaValue_ = 1;
     TitleVisibility titleVisibility_ = TitleVisibility::visible;
     bool titlebarTransparent_ = false;

@@ -1,11 +1,13 @@
-// How a window draws its own parts around its content: the background and,
+// How a window draws its own parts around its content (the background and,
 // for a titled window, the rounded corners, the title bar, its buttons and
-// its title, as the system draws them in the light appearance.
+// its title, as the system draws them in the light appearance), and where
+// the system lets a titled window's frame lie.
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/GraphicsContext.hpp"
 #include "platform/appkit/TitleBar.hpp"
 #include "platform/appkit/Window.hpp"
+#include "platform/appkit/WindowServer.hpp"
 #include "platform/core/MainThread.hpp"
 
 namespace zelvana::platform {
@@ -67,9 +69,26 @@ void TitleBar::draw(GraphicsContext& context, Rect bounds) const {
             TextAlignment::center,
             state == State::active ? Color::labelColor() : Color::secondaryLabelColor());
     }
+    if (edge == Edge::none) return;
     context.setStrokeColor(Color::white(0, 0.2));
     context.stroke(BezierPath::roundedRect(bounds.insetBy(0.25, 0.25), cornerRadius, cornerRadius),
                    0.5);
+}
+
+Rect Window::constrainFrameRect(Rect frame, const std::optional<Screen>& screen) const {
+    if (!screen || !styleMask_.contains(Style::titled)) return frame;
+    const Rect visible = screen->visibleFrame();
+    if (styleMask_.contains(Style::resizable) && frame.height() > visible.height()) {
+        frame = Rect::make(frame.minX(), frame.maxY() - visible.height(), frame.width(),
+                           visible.height());
+    }
+    if (frame.maxY() > visible.maxY()) frame.origin.y -= frame.maxY() - visible.maxY();
+    return frame;
+}
+
+Rect Window::constrained(Rect frame) const {
+    const WindowServer* server = WindowServer::current();
+    return constrainFrameRect(frame, server ? server->screenForFrame(frame) : std::nullopt);
 }
 
 void Window::drawBackground(GraphicsContext& context, Rect bounds) const {
@@ -89,6 +108,7 @@ void Window::drawTitleBar(GraphicsContext& context, Rect bounds) const {
     const bool looksActive = key_ || (main_ && Application::shared().isActive());
     bar.state = looksActive ? TitleBar::State::active : TitleBar::State::inactive;
     bar.bar = titlebarTransparent_ ? TitleBar::Bar::transparent : TitleBar::Bar::opaque;
+    bar.edge = hasShadow_ ? TitleBar::Edge::outlined : TitleBar::Edge::none;
     bar.buttons = {buttonLook(*this, ButtonType::close, Style::closable),
                    buttonLook(*this, ButtonType::miniaturize, Style::miniaturizable),
                    buttonLook(*this, ButtonType::zoom, Style::resizable)};

@@ -40,17 +40,28 @@ std::size_t nestingDepth(std::string_view text, std::size_t limit) {
 }
 
 // Walks without recursion, as the value may come from anywhere.
-bool hasNonFiniteNumber(const nlohmann::json& root) {
-    std::vector<const nlohmann::json*> pending{&root};
+template <typename Json>
+bool hasNonFiniteNumber(const Json& root) {
+    std::vector<const Json*> pending{&root};
     while (!pending.empty()) {
         const auto* value = pending.back();
         pending.pop_back();
-        if (value->is_number_float() && !std::isfinite(value->get<double>())) return true;
+        if (value->is_number_float() && !std::isfinite(value->template get<double>())) return true;
         if (value->is_structured()) {
             for (const auto& item : *value) pending.push_back(&item);
         }
     }
     return false;
+}
+
+template <typename Json>
+std::optional<std::string> dumpChecked(const Json& value, int indent, std::string* error) {
+    if (hasNonFiniteNumber(value)) return refuse(error, "a number is not finite");
+    try {
+        return value.dump(indent);
+    } catch (const std::exception&) {
+        return refuse(error, "a string is not UTF-8");
+    }
 }
 
 }  // namespace
@@ -86,12 +97,12 @@ std::optional<nlohmann::json> parse(std::string_view text, std::string* error) {
 }
 
 std::optional<std::string> dump(const nlohmann::json& value, int indent, std::string* error) {
-    if (hasNonFiniteNumber(value)) return refuse(error, "a number is not finite");
-    try {
-        return value.dump(indent);
-    } catch (const std::exception&) {
-        return refuse(error, "a string is not UTF-8");
-    }
+    return dumpChecked(value, indent, error);
+}
+
+std::optional<std::string> dump(const nlohmann::ordered_json& value, int indent,
+                                std::string* error) {
+    return dumpChecked(value, indent, error);
 }
 
 void Writer::beginItem() {

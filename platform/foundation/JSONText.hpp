@@ -56,6 +56,9 @@ bool isParsable(std::string_view text, std::string* error = nullptr);
 // `error`, when a number is not finite or a string is not UTF-8.
 std::optional<std::string> dump(const nlohmann::json& value, int indent = -1,
                                 std::string* error = nullptr);
+// The same, with the members of each object in the order they were added.
+std::optional<std::string> dump(const nlohmann::ordered_json& value, int indent = -1,
+                                std::string* error = nullptr);
 
 // Text written as the values come, the same text dump() gives for them,
 // without first building them as one large tree. A number that is not finite

@@ -37,8 +37,7 @@ TEST_F(ColorDefaultTest, EverySetWritesTheColoursText) {
     tint.announceChanges();
     const auto black = tint.colorJSON();
     ASSERT_TRUE(black);
-    EXPECT_EQ(nlohmann::json::parse(*black),
-              nlohmann::json::parse(R"({"red":0,"green":0,"blue":0,"alpha":1})"));
+    EXPECT_EQ(*black, R"({"red":0.0,"green":0.0,"blue":0.0,"alpha":1.0})");
 
     tint.setValue(Color::rgb(0.25, 0.5, 0.75, 0.5));
     tint.setValue(Color::rgb(0.25, 0.5, 0.75, 0.5));

@@ -4,6 +4,7 @@
 
 #include "GridPanel/GridPanelWindowController.hpp"
 #include "GridPanel/GridUnitStackView.hpp"
+#include "Tools/ScrollOverlayUI.hpp"
 #include "Zelvana/Driver/CommandInput.hpp"
 #include "Zelvana/Driver/DesktopReport.hpp"
 #include "Zelvana/Driver/Snapshot.hpp"
@@ -15,6 +16,7 @@
 #include "platform/appkit/View.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/simulator/Desktop.hpp"
+#include "platform/simulator/Mouse.hpp"
 
 namespace zelvana::driver::test {
 namespace {
@@ -149,6 +151,22 @@ TEST_F(ScreenTest, AnotherApplicationsWindowHidesTheOneBehindIt) {
     const platform::Pixel content = picture->pixelAt(900, 700);
     EXPECT_EQ(picture->pixelAt(314, 314), content) << "the close button behind";
     EXPECT_EQ(picture->pixelAt(640, 314), content) << "the title bar behind";
+}
+
+TEST_F(ScreenTest, AnOpenScrollOverlayShowsNothingAndTakesEveryScrollMenuBarIncluded) {
+    begin();
+    const auto before = Snapshot::picture(1);
+    int scrolls = 0;
+    tools::ScrollOverlayUI overlay([&](const platform::Event&) { ++scrolls; });
+    overlay.open();
+    const auto covered = Snapshot::picture(1);
+    ASSERT_TRUE(before && covered);
+    EXPECT_TRUE(*covered == *before) << "no title bar, button or edge over the display";
+    for (const platform::Point at : {platform::Point{960, 540}, platform::Point{100, 10}}) {
+        platform::Mouse::shared().moveTo(at);
+        platform::Mouse::shared().scrollWheel(0, -3);
+    }
+    EXPECT_EQ(scrolls, 2);
 }
 
 // The open panel's cell at `index` in reading order, its centre as "<x> <y>"

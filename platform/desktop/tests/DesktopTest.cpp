@@ -125,7 +125,9 @@ TEST_F(DesktopTest, ARemovedDisplaysSpacesAndWindowsMoveToTheFirstRemainingDispl
     Window shown(Rect::make(2000, 100, 300, 200));
     shown.orderFront(nullptr);
     switchTo(5);
-    Window hidden(Rect::make(3100, 900, 300, 200));  // partly beyond the display
+    // Partly beyond the display; borderless, as a titled one would be kept below the menu bar.
+    Window hidden(Rect::make(3100, 900, 300, 200), Window::Style::borderless,
+                  Window::BackingStore::buffered, false);
     hidden.orderFront(nullptr);
     DesktopWindow other;
     other.bounds = Rect::make(2020, 56, 100, 100);  // 2020, 924 in AppKit's terms
@@ -462,6 +464,27 @@ TEST_F(DesktopTest, OtherApplicationsRunByTheirProcessIdentifierWithTheirIcons) 
     desktop.removeApplication(501);
     EXPECT_TRUE(safari->isTerminated());
     EXPECT_FALSE(RunningApplication::withProcessIdentifier(501));
+}
+
+TEST_F(DesktopTest, ATitledWindowComesOnScreenBelowTheMenuBar) {
+    using Style = Window::Style;
+    // The first display's visible frame ends 24 points below its top, at 1056.
+    Window titled(Rect::make(100, 900, 400, 300), Style::titled, Window::BackingStore::buffered,
+                  false);
+    titled.orderFront(nullptr);
+    EXPECT_EQ(titled.frame(), Rect::make(100, 728, 400, 328)) << "moved down, not shortened";
+
+    Window tall(Rect::make(100, 0, 400, 2000), Style::titled | Style::resizable,
+                Window::BackingStore::buffered, false);
+    tall.orderFront(nullptr);
+    EXPECT_EQ(tall.frame(), Rect::make(100, 0, 400, 1056)) << "a resizable one fits";
+    tall.setFrame(Rect::make(100, 500, 400, 700));
+    EXPECT_EQ(tall.frame(), Rect::make(100, 356, 400, 700)) << "and keeps below it when resized";
+
+    Window borderless(Rect::make(100, 900, 400, 300), Style::borderless,
+                      Window::BackingStore::buffered, false);
+    borderless.orderFront(nullptr);
+    EXPECT_EQ(borderless.frame(), Rect::make(100, 900, 400, 300));
 }
 
 }  // namespace

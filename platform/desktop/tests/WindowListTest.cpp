@@ -69,7 +69,9 @@ TEST_F(WindowListTest, ListsWindowsFrontToBackByLayerThenRecency) {
 }
 
 TEST_F(WindowListTest, DescriptionsCarryTheWindowServersKeys) {
-    Window own(Rect::make(0, 580, 400, 500));
+    // Borderless: a titled window is kept below the menu bar.
+    Window own(Rect::make(0, 580, 400, 500), Window::Style::borderless,
+               Window::BackingStore::buffered, false);
     own.orderFront(nullptr);
     const auto list =
         WindowList::createDescriptionFromArray({page, own.windowNumber(), hidden, 9999});
