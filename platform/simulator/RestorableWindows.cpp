@@ -19,7 +19,6 @@ constexpr const char* kNotSaved = "Windows not saved";
 // Kept beside it, as a saved desktop that cannot be read is, so that the
 // next save replaces nothing the person could still want.
 void keepAside(const std::filesystem::path& file) {
-    UnifiedLog::write(LogType::Error, "Saved windows unreadable: " + file.string());
     std::string error;
     const auto aside = FileManager::defaultManager().moveAside(file, "windows", ".json", &error);
     if (aside) {

@@ -11,7 +11,6 @@
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/simulator/RestorableWindows.hpp"
-#include "platform/testing/LogCapture.hpp"
 
 namespace zelvana::platform {
 namespace {
@@ -133,18 +132,25 @@ TEST_F(WindowRestorationTest,
     EXPECT_EQ(events, (std::vector<std::string>{"restore Z", "launched"}));
 }
 
-TEST_F(WindowRestorationTest, ACorruptSavedStateIsIgnored) {
+TEST_F(WindowRestorationTest, ACorruptSavedStateIsIgnoredAndKeptAside) {
     desktop.applicationWillTerminate();  // no restorable windows: no saved state
     const auto file = *RestorableWindows::savedStateFile();
-    EXPECT_FALSE(FileManager::defaultManager().fileExists(file));
-    FileManager::defaultManager().createDirectory(file.parent_path(), true);
-    FileManager::defaultManager().writeAtomically(file, "[{\"identifier\": 3}]");
+    auto& files = FileManager::defaultManager();
+    EXPECT_FALSE(files.fileExists(file));
+    files.createDirectory(file.parent_path(), true);
+    const std::string corrupt = "[{\"identifier\": 3}]";
+    files.writeAtomically(file, corrupt);
     Restorer restorer{&events, {}};
-    testing::LogCapture log;
     relaunch(restorer);
     EXPECT_EQ(events, std::vector<std::string>{"launched"});
-    EXPECT_TRUE(log.hasMessageContaining("Saved windows unreadable"));
-    EXPECT_FALSE(FileManager::defaultManager().fileExists(file));
+    EXPECT_FALSE(files.fileExists(file));
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with("windows.corrupt-")) {
+            kept.push_back(*files.contentsAtPath(entry.path()));
+        }
+    }
+    EXPECT_EQ(kept, std::vector<std::string>{corrupt});
 }
 
 TEST_F(WindowRestorationTest, OnlyTheFirstWindowOfAnIdentifierAndOnlySavableOnesComeBack) {
