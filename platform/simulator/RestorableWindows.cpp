@@ -68,6 +68,8 @@ void RestorableWindows::restore(const Place& place) {
                     });
     }
     running_.start();
+    // What came back is saved as it is now: a window no restorer took is dropped.
+    running_.changed();
 }
 
 void RestorableWindows::changed(const Window& window) {

@@ -11,6 +11,7 @@
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/simulator/RestorableWindows.hpp"
+#include "platform/simulator/SavedFiles.hpp"
 
 namespace zelvana::platform {
 namespace {
@@ -106,6 +107,38 @@ TEST_F(WindowRestorationTest, RestorableWindowsComeBackOnTheirSpacesBeforeTheLau
     desktop.applicationWillFinishLaunching();
     EXPECT_EQ(restorer.panels.size(), 2u);
     EXPECT_TRUE(events.empty());
+}
+
+// A process killed while it runs never terminates: what the next launch
+// finds is what was saved soon after each change.
+TEST_F(WindowRestorationTest, WhileTheApplicationRunsWindowsAndTheDeskAreSavedSoonAfterAChange) {
+    desktop.applicationWillFinishLaunching();
+    auto panel = makePanel("A", Rect::make(0, 0, 1, 1));
+    panel->orderFront(nullptr);
+    panel->setFrame(Rect::make(0, 0, 30, 20));
+    switchTo(2);
+    clock.advance(100);  // each saved a tenth of a second after its change
+    panel.reset();
+
+    Restorer restorer{&events, {}};
+    relaunch(restorer);
+    ASSERT_EQ(restorer.panels.size(), 1u);
+    EXPECT_EQ(restorer.panels[0]->frame(), Rect::make(0, 0, 30, 20));
+    EXPECT_EQ(desktop.spaceOf(*restorer.panels[0]), 1u);
+    EXPECT_EQ(desktop.shownSpace(1), 2u) << "the desk as it was left";
+
+    // Relaunched again before anything changed: the saved state was kept.
+    restorer.panels.clear();
+    relaunch(restorer);
+    ASSERT_EQ(restorer.panels.size(), 1u);
+    Panel& restored = *restorer.panels[0];
+    restored.setRestorable(true);
+    restored.setRestorationClass("AnchorKeeper");
+    restored.close();
+    clock.advance(100);
+    SavedFiles::waitForWrites();
+    EXPECT_FALSE(FileManager::defaultManager().fileExists(*RestorableWindows::savedStateFile()))
+        << "no restorable window is left to restore";
 }
 
 TEST_F(WindowRestorationTest,
