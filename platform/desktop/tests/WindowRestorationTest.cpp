@@ -167,6 +167,7 @@ TEST_F(WindowRestorationTest,
 
 TEST_F(WindowRestorationTest, ACorruptSavedStateIsIgnoredAndKeptAside) {
     desktop.applicationWillTerminate();  // no restorable windows: no saved state
+    SavedFiles::waitForWrites();
     const auto file = *RestorableWindows::savedStateFile();
     auto& files = FileManager::defaultManager();
     EXPECT_FALSE(files.fileExists(file));
