@@ -1,5 +1,6 @@
 #include "Zelvana/GridRestoration.hpp"
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -20,6 +21,10 @@ using switcher::SpaceAnchor;
 using AnchorMap = switcher::SpaceSwitcher::AnchorMap;
 
 constexpr const char* kSystemWindowOwner = "WindowManager";
+constexpr UnreadableWording kGridWording{
+    .subject = "the stored grid",
+    .possessive = "its",
+    .ifNotKept = "no grid is saved until the spaces are cleared"};
 constexpr double kMinimumWindowSide = 40;
 
 bool isIdleTooLong(const CodableSpace& stored) {
@@ -55,10 +60,19 @@ std::shared_ptr<Space> adopt(const CodableSpace& stored, const std::shared_ptr<S
 bool keepUnreadableGridAside() {
     const auto& grid = GlobalDefaults::grid();
     if (grid.typedValue()) return true;
-    return keepUnreadableAside(grid,
-                               {.subject = "the stored grid",
-                                .possessive = "its",
-                                .ifNotKept = "no grid is saved until the spaces are cleared"});
+    return keepUnreadableAside(grid, kGridWording);
+}
+
+bool keepUnmatchedGridAside(const switcher::SpaceSwitcher& switcher) {
+    const auto& grid = GlobalDefaults::grid();
+    const auto& stored = grid.typedValue();
+    if (!stored || stored->empty()) return true;
+    const auto& anchors = switcher.idAnchors();
+    const bool anyMatched = std::ranges::any_of(*stored, [&](const CodableSpace& space) {
+        return space.id && anchors.contains(*space.id);
+    });
+    if (anyMatched) return true;
+    return keepUnmatchedAside(grid, kGridWording);
 }
 
 std::shared_ptr<Space> spaceForAnchor(const std::shared_ptr<SpaceAnchor>& anchor) {

@@ -34,6 +34,12 @@ std::unique_ptr<SpaceGrid> restoreGrid(switcher::SpaceSwitcher& switcher,
 // it. False when it could not be kept: the caller must not save.
 bool keepUnreadableGridAside();
 
+// When the setting `grid` holds spaces and the system restored the anchor of
+// none of them (its saved windows were missing or unreadable), keeps its text
+// aside, before the first save replaces it with the spaces found now. False
+// when it could not be kept: the caller must not save.
+bool keepUnmatchedGridAside(const switcher::SpaceSwitcher& switcher);
+
 // A space for an anchor: nothing of its own yet.
 std::shared_ptr<Space> spaceForAnchor(const std::shared_ptr<switcher::SpaceAnchor>& anchor);
 

@@ -39,8 +39,19 @@ bool write(const std::filesystem::path& path, const Stored& stored, std::string*
         path, std::get<platform::PropertyValue>(stored), error);
 }
 
+// Why a stored value is kept aside: how the person hears of it, and the name of the kept file.
+struct Problem {
+    std::string_view said;
+    std::string_view notKept;
+    std::string_view fileTag;
+};
+
+constexpr Problem kUnreadable{"cannot be read", "cannot be read nor kept aside", "corrupt"};
+constexpr Problem kUnmatched{"matches nothing restored",
+                             "matches nothing restored and cannot be kept aside", "unmatched"};
+
 std::optional<std::string> writeAside(const std::string& key, const Stored& stored,
-                                      std::string* error) {
+                                      const Problem& problem, std::string* error) {
     const auto support = platform::SystemFolders::applicationSupport();
     if (!support) {
         *error = "there is no Application Support folder";
@@ -50,7 +61,8 @@ std::optional<std::string> writeAside(const std::string& key, const Stored& stor
     auto& files = platform::FileManager::defaultManager();
     if (!files.createDirectory(folder, true, error)) return std::nullopt;
     const auto extension = std::holds_alternative<std::string>(stored) ? ".json" : ".plist";
-    const auto path = files.pathForKeepingAside(folder, key, extension);
+    const auto path =
+        files.pathForKeepingAside(folder, key, extension, std::string(problem.fileTag));
     if (!path) {
         *error = "every name is taken";
         return std::nullopt;
@@ -67,22 +79,31 @@ void tellThePerson(logging::Level level, const std::string& message, logging::Ca
     std::fflush(stderr);
 }
 
-}  // namespace
-
-bool keepUnreadableAside(const settings::StringDefault& setting, const UnreadableWording& wording) {
+bool keepAside(const settings::StringDefault& setting, const UnreadableWording& wording,
+               const Problem& problem) {
     const auto stored = storedValue(setting);
     if (!stored) return true;
     std::string error;
-    const auto subject = std::string(wording.subject);
-    if (const auto kept = writeAside(setting.key(), *stored, &error)) {
-        tellThePerson(logging::Level::warning, subject + " cannot be read; " +
+    const auto subject = std::string(wording.subject) + " ";
+    if (const auto kept = writeAside(setting.key(), *stored, problem, &error)) {
+        tellThePerson(logging::Level::warning, subject + std::string(problem.said) + "; " +
                                                    std::string(wording.possessive) +
                                                    " text is kept in " + *kept);
         return true;
     }
-    tellThePerson(logging::Level::error, subject + " cannot be read nor kept aside (" + error +
+    tellThePerson(logging::Level::error, subject + std::string(problem.notKept) + " (" + error +
                                              "), so " + std::string(wording.ifNotKept));
     return false;
+}
+
+}  // namespace
+
+bool keepUnreadableAside(const settings::StringDefault& setting, const UnreadableWording& wording) {
+    return keepAside(setting, wording, kUnreadable);
+}
+
+bool keepUnmatchedAside(const settings::StringDefault& setting, const UnreadableWording& wording) {
+    return keepAside(setting, wording, kUnmatched);
 }
 
 }  // namespace zelvana::core

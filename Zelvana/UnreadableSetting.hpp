@@ -9,7 +9,9 @@ namespace zelvana::core {
 // How the person hears of a stored value that does not read back:
 // "<subject> cannot be read; <possessive> text is kept in <file>", or, when
 // it cannot be kept, "<subject> cannot be read nor kept aside (<why>), so
-// <ifNotKept>".
+// <ifNotKept>". One that reads but fits nothing this launch found is
+// "<subject> matches nothing restored; ..." and "... matches nothing restored
+// and cannot be kept aside (<why>), so <ifNotKept>".
 struct UnreadableWording {
     std::string_view subject;
     std::string_view possessive;
@@ -24,5 +26,8 @@ struct UnreadableWording {
 // stored value may now be replaced: false only when it could not be kept. A
 // setting holding nothing, empty text or "null" has nothing to keep.
 bool keepUnreadableAside(const settings::StringDefault& setting, const UnreadableWording& wording);
+// The same for a value that reads but that nothing restored at this launch
+// matches, kept as <key>.unmatched-<seconds since 1970>.json.
+bool keepUnmatchedAside(const settings::StringDefault& setting, const UnreadableWording& wording);
 
 }  // namespace zelvana::core

@@ -106,7 +106,8 @@ void ZelvanaManager::createModifierInput() {
 
 void ZelvanaManager::initializeGrids() {
     screenManager_ = std::make_unique<ScreenManager>();
-    gridSavesHeld_ = !restoration::keepUnreadableGridAside();
+    gridSavesHeld_ = !restoration::keepUnreadableGridAside() ||
+                     !restoration::keepUnmatchedGridAside(*spaceSwitcher_);
     spaceGrid_ =
         restoration::restoreGrid(*spaceSwitcher_, *screenManager_,
                                  wasRelaunched ? StoredStaleness::keep : StoredStaleness::drop);

@@ -1,12 +1,16 @@
 // The menu-bar application's entry point.
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <variant>
 
 #include "Zelvana/AppDelegate.hpp"
+#include "Zelvana/Driver/BuiltInDesktop.hpp"
 #include "Zelvana/Driver/CommandInput.hpp"
 #include "Zelvana/Driver/CommandLine.hpp"
 #include "platform/appkit/Application.hpp"
@@ -16,12 +20,14 @@
 #include "platform/appkit/TerminationSignals.hpp"
 #include "platform/appkit/WindowController.hpp"
 #include "platform/dispatch/Queue.hpp"
+#include "platform/foundation/SaveFailures.hpp"
 #include "platform/simulator/Desktop.hpp"
 
 namespace {
 
 namespace platform = zelvana::platform;
 using zelvana::core::AppDelegate;
+using zelvana::driver::builtInDesktopText;
 using zelvana::driver::CommandInput;
 using zelvana::driver::CommandLine;
 
@@ -29,10 +35,26 @@ using zelvana::driver::CommandLine;
 constexpr int kUsageError = 2;
 // A run that played on past a refused line: it did not do all it was asked.
 constexpr int kLinesRefused = 1;
+// A run in which something of the person's could not be saved (each failure
+// said on standard error as it happened).
+constexpr int kSaveFailed = 3;
+
+// Standard output closed by its reader (`| head -1`): the run goes on, its
+// lines go nowhere.
+std::atomic<bool> outputClosed{false};
 
 void printLine(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    if (outputClosed) return;
+    const std::string text = line + "\n";
+    for (std::size_t done = 0; done < text.size();) {
+        const auto count = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) {
+            outputClosed = errno == EPIPE;
+            return;
+        }
+        done += static_cast<std::size_t>(count);
+    }
 }
 
 void printError(const std::string& line) {
@@ -50,6 +72,19 @@ std::string runningLine() {
            " running";
 }
 
+// A machine always has a display: given no desktop and having saved none,
+// it starts on the built-in one.
+bool startOnBuiltInDesktop(std::string* error) {
+    if (!platform::Desktop::shared().readJsonText(std::string(builtInDesktopText()), error)) {
+        *error = "the built-in desktop: " + *error;
+        return false;
+    }
+    printError(
+        "zelvana: no desktop was given (--desktop FILE) nor saved, so the machine starts on "
+        "the built-in one, examples/desktop.json");
+    return true;
+}
+
 std::string programName(const std::vector<std::string>& arguments) {
     return arguments.empty() ? "Zelvana" : std::filesystem::path(arguments[0]).filename().string();
 }
@@ -57,6 +92,8 @@ std::string programName(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A closed output is noticed where it is written, not by being killed.
+    std::signal(SIGPIPE, SIG_IGN);
     auto& processInfo = platform::ProcessInfo::shared();
     processInfo.setArguments({argv, argv + argc});
     const auto& arguments = processInfo.arguments();
@@ -100,8 +137,10 @@ int main(int argc, char** argv) {
                            return controller ? controller->window() : nullptr;
                        });
     std::string error;
-    // The given desktop, else the one saved when the program last quit.
-    if (!platform::Desktop::shared().loadAtLaunch(commandLine.desktop, &error) && !error.empty()) {
+    // The given desktop, else the one saved when the program last ran.
+    const bool loaded = platform::Desktop::shared().loadAtLaunch(commandLine.desktop, &error) ||
+                        (error.empty() && startOnBuiltInDesktop(&error));
+    if (!loaded) {
         printError("cannot load the desktop: " + error);
         return 1;
     }
@@ -122,5 +161,6 @@ int main(int argc, char** argv) {
         printLine("relaunch: in " + std::to_string(*seconds) + " s");
     }
     printLine("quit");
+    if (status == 0 && platform::SaveFailures::any()) return kSaveFailed;
     return status == 0 && input.refusedAny() ? kLinesRefused : status;
 }

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/appkit/Bundle.hpp"
+#include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/SystemFolders.hpp"
 
 namespace zelvana::platform {
@@ -70,19 +71,6 @@ std::optional<int> pidFromFileName(const std::string& name) {
     const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
     if (error != std::errc() || end != name.data() + name.size() || pid <= 0) return std::nullopt;
     return pid;
-}
-
-// Writes beside the target, then renames, so readers never see half a file.
-bool writeAtomically(const fs::path& file, const std::string& contents) {
-    const fs::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << contents;
-        if (!out.flush()) return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, file, error);
-    return !error;
 }
 
 std::vector<std::string> registeredIdentifiers(const fs::path& folder) {
@@ -225,8 +213,10 @@ bool RunningApplication::registerProcess(const std::string& bundleIdentifier, in
     fs::create_directories(*folder / bundleIdentifier, error);
     const std::string contents =
         std::to_string(status->startTime) + "\n" + bundlePath.string() + "\n";
-    return writeAtomically(*folder / bundleIdentifier / std::to_string(processIdentifier),
-                           contents);
+    // Written beside it and renamed, so readers never see half an entry, and
+    // a failed write (a full disk) leaves nothing behind.
+    return FileManager::defaultManager().writeAtomically(
+        *folder / bundleIdentifier / std::to_string(processIdentifier), contents);
 }
 
 void RunningApplication::unregisterProcess(const std::string& bundleIdentifier,

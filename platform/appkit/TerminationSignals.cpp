@@ -16,7 +16,8 @@ namespace zelvana::platform {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+// A closed terminal (SIGHUP) asks as the system does at shutdown.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // What the handler may touch: a handler may only write to a pipe and use
 // lock-free atomics.

@@ -68,6 +68,11 @@ void writeValue(int fd, const Value& value) {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    // A program starts with the signals' own handling, whatever ours ignores.
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(SIGPIPE, &standard, nullptr);
     const int nothing = ::open("/dev/null", O_RDONLY);
     if (nothing > 0) {
         ::dup2(nothing, STDIN_FILENO);

@@ -240,9 +240,10 @@ bool FileManager::writeAtomically(const fs::path& path, const std::string& conte
 
 std::optional<fs::path> FileManager::pathForKeepingAside(const fs::path& folder,
                                                          const std::string& stem,
-                                                         const std::string& extension) const {
+                                                         const std::string& extension,
+                                                         const std::string& why) const {
     const auto seconds = static_cast<long long>(std::floor(Date::now().timeIntervalSince1970()));
-    const auto base = stem + ".corrupt-" + std::to_string(seconds);
+    const auto base = stem + "." + why + "-" + std::to_string(seconds);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto name = attempt == 0 ? base : base + "-" + std::to_string(attempt);
         auto path = folder / (name + extension);

@@ -19,6 +19,7 @@
 #include "platform/core/SubscriberList.hpp"
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/PropertyListSerialization.hpp"
+#include "platform/foundation/SaveFailures.hpp"
 #include "platform/foundation/SystemFolders.hpp"
 
 namespace zelvana::platform {
@@ -126,6 +127,7 @@ bool Domain::fail(const std::string& reason) {
     // One line per run of failures, not one per change.
     if (!unsaved) logLine("cannot save domain " + name + ": " + reason);
     unsaved = true;
+    SaveFailures::record();
     return false;
 }
 

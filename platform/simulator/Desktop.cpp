@@ -7,6 +7,7 @@
 #include "platform/appkit/StatusBar.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/appkit/Workspace.hpp"
+#include "platform/dispatch/Queue.hpp"
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/SystemFolders.hpp"
 #include "platform/input/SymbolicHotKeys.hpp"
@@ -59,9 +60,15 @@ Desktop::~Desktop() {
     RunningApplication::setSimulatedLookup(nullptr);
     RunningApplication::setSimulatedActivation({});
     Workspace::shared().setIconNameLookup(nullptr);
+    PermissionSwitches::setChangeHandler({});
 }
 
 void Desktop::installApplicationLookups() {
+    // The person's switches are saved with the desktop, from the main thread.
+    PermissionSwitches::setChangeHandler([this] {
+        if (isMainThread()) return changed();
+        mainQueue().async([] { shared().changed(); });
+    });
     RunningApplication::setSimulatedLookup(
         [this](int processIdentifier) -> std::optional<RunningApplication> {
             const DesktopApplication* found = findApplication(processIdentifier);
@@ -110,6 +117,7 @@ void Desktop::resetForTesting() {
     path_.reset();
     systemShortcuts_.reset();
     for (auto& own : windows_.own()) own.space.reset();
+    server_->resetForTesting();
     server_->install();
     installApplicationLookups();
 }
@@ -141,6 +149,7 @@ bool Desktop::addDisplay(Display display) {
     displays_.add(std::move(display));
     refreshWindowScreens();
     notifyReconfiguration(number, DisplayChange::added);
+    changed();
     return true;
 }
 
@@ -159,6 +168,7 @@ bool Desktop::removeDisplay(DisplayID number) {
     // The menu bar, and the status items in it, may be on another display now.
     if (StatusBar* bar = StatusBar::system()) bar->relayout();
     notifyReconfiguration(number, DisplayChange::removed);
+    changed();
     return true;
 }
 
@@ -203,7 +213,9 @@ void Desktop::moveWindows(const std::vector<WindowFrame>& frames, Rect from, Rec
 }
 
 bool Desktop::focusDisplay(DisplayID number) {
-    return displays_.focus(number);
+    if (!displays_.focus(number)) return false;
+    changed();
+    return true;
 }
 
 std::optional<DisplayID> Desktop::mainDisplay() const {
@@ -234,7 +246,9 @@ void Desktop::refreshWindowScreens() const {
 // --- Spaces ---
 
 std::optional<SpaceID> Desktop::addSpace(DisplayID display) {
-    return displays_.addSpace(display);
+    const auto space = displays_.addSpace(display);
+    if (space) changed();
+    return space;
 }
 
 bool Desktop::removeSpace(SpaceID space) {
@@ -244,8 +258,10 @@ bool Desktop::removeSpace(SpaceID space) {
     const SpaceID shown = *displays_.shownSpace(*number);
     windows_.moveOwn(space, shown);
     windows_.moveOthers(space, shown);
+    server_->windowsMoved();
     // Mission Control shows the next space at once.
     if (wasShown) finishSwitch(*number, shown);
+    changed();
     return true;
 }
 
@@ -278,6 +294,7 @@ void Desktop::finishSwitch(DisplayID display, SpaceID space) {
     if (displays_.displayOfSpace(space) != display) return;
     displays_.show(display, space);
     ++switchCount_;
+    changed();
     Workspace::shared().notificationCenter().post(Workspace::activeSpaceDidChangeNotification);
 }
 
@@ -297,6 +314,7 @@ bool Desktop::isOnActiveSpace(const WindowStack::OwnWindow& own) const {
 void Desktop::addApplication(DesktopApplication application) {
     removeApplication(application.processIdentifier);
     applications_.push_back(std::move(application));
+    changed();
 }
 
 bool Desktop::removeApplication(int processIdentifier) {
@@ -308,6 +326,7 @@ bool Desktop::removeApplication(int processIdentifier) {
         if (window.ownerPID == processIdentifier) windows.push_back(window.number);
     }
     for (WindowNumber number : windows) windows_.removeOther(number);
+    if (removed > 0) changed();
     return removed > 0;
 }
 
@@ -327,11 +346,14 @@ WindowNumber Desktop::addWindow(DesktopWindow window) {
     if (window.space == 0 || !displays_.displayOfSpace(window.space)) {
         window.space = shownSpaceAt(frameFromBounds(window.bounds)).value_or(0);
     }
+    changed();
     return windows_.addOther(std::move(window));
 }
 
 bool Desktop::removeWindow(WindowNumber number) {
-    return windows_.removeOther(number);
+    if (!windows_.removeOther(number)) return false;
+    changed();
+    return true;
 }
 
 std::optional<DesktopWindow> Desktop::window(WindowNumber number) const {
@@ -343,6 +365,7 @@ bool Desktop::orderFrontWindow(WindowNumber number) {
     const DesktopWindow* found = windows_.findOther(number);
     if (!found) return false;
     windows_.raise(number, found->layer);
+    changed();
     return true;
 }
 
@@ -350,6 +373,7 @@ bool Desktop::setWindowBounds(WindowNumber number, Rect bounds) {
     DesktopWindow* found = windows_.findOther(number);
     if (!found) return false;
     found->bounds = bounds;
+    changed();
     return true;
 }
 
@@ -357,6 +381,7 @@ bool Desktop::setWindowVisible(WindowNumber number, bool visible) {
     DesktopWindow* found = windows_.findOther(number);
     if (!found) return false;
     found->visible = visible;
+    changed();
     return true;
 }
 
@@ -378,6 +403,7 @@ bool Desktop::activateApplication(int processIdentifier) {
         const DesktopWindow* window = windows_.findOther(*it);
         if (window && window->ownerPID == processIdentifier) windows_.raise(*it, window->layer);
     }
+    changed();
     return true;
 }
 
@@ -403,6 +429,7 @@ bool Desktop::moveWindowToSpace(Window& window, SpaceID space) {
     auto* own = windows_.findOwn(window);
     if (!own || !displays_.displayOfSpace(space)) return false;
     own->space = space;
+    server_->windowsMoved();
     return true;
 }
 
@@ -534,6 +561,10 @@ void Desktop::applicationWillFinishLaunching() {
 
 void Desktop::applicationWillTerminate(WindowsAtQuit windows) {
     server_->applicationWillTerminate(windows);
+}
+
+void Desktop::changed() {
+    server_->desktopChanged();
 }
 
 }  // namespace zelvana::platform

@@ -140,7 +140,8 @@ public:
     bool save(const std::filesystem::path& path, std::string* error = nullptr) const;
     // The file last loaded, if any.
     const std::optional<std::filesystem::path>& path() const { return path_; }
-    // Where termination saves the desktop, so a relaunch finds it again:
+    // Where the desktop is saved, soon after it changes while the
+    // application runs and at termination, so a launch finds it again:
     // <Application Support>/zelvana/desktop.json
     static std::optional<std::filesystem::path> savedDesktopFile();
     // At launch: the given file, else the desktop saved at the last
@@ -155,7 +156,8 @@ public:
     bool readJsonText(const std::string& text, std::string* error = nullptr);
 
     // --- The application's launch and termination, as the system runs them ---
-    // Restorable windows go back to their restorers and spaces.
+    // Restorable windows go back to their restorers and spaces; from then
+    // on the desktop and those windows are saved soon after they change.
     void applicationWillFinishLaunching();
     // Restorable windows are saved unless they close at quit, then the
     // desktop (when it has displays) to savedDesktopFile().
@@ -177,6 +179,8 @@ private:
 
     void installApplicationLookups();
     void clearModel();
+    // What the desktop file holds changed: saved soon while the application runs.
+    void changed();
     // The file's list, or a fresh system's without one.
     void installSystemShortcuts(
         const std::optional<std::vector<DesktopFile::SystemShortcut>>& shortcuts);

@@ -5,11 +5,14 @@
 #include "platform/core/MainThread.hpp"
 #include "platform/foundation/FileManager.hpp"
 #include "platform/simulator/Desktop.hpp"
-#include "platform/simulator/RestorableWindows.hpp"
-#include "platform/simulator/SavedFiles.hpp"
 #include "platform/system/UnifiedLog.hpp"
 
 namespace zelvana::platform {
+
+DesktopWindowServer::DesktopWindowServer(Desktop& desktop)
+    : desktop_(desktop),
+      restorable_(desktop.windows_),
+      desktopSave_([this] { saveDesktop(SavedFiles::Unchanged::skip); }) {}
 
 void DesktopWindowServer::install() {
     platform::assertMainThread();
@@ -49,6 +52,7 @@ void DesktopWindowServer::windowCreated(Window& window) {
 void DesktopWindowServer::windowDestroyed(Window& window) {
     platform::assertMainThread();
     desktop_.windows_.removeOwn(window);
+    restorable_.changed(window);
 }
 
 void DesktopWindowServer::windowOrderedFront(Window& window, Ordering ordering) {
@@ -63,6 +67,7 @@ void DesktopWindowServer::windowOrderedFront(Window& window, Ordering ordering) 
         own.space = desktop_.shownSpaceAt(window.frame());
     }
     own.orderedOut = false;
+    restorable_.changed(window);
     const auto space = own.space;
     desktop_.windows_.raise(window.windowNumber(), window.level());
 
@@ -79,17 +84,20 @@ void DesktopWindowServer::windowOrderedOut(Window& window) {
     // It keeps its place in the stacking order, and its space until it is
     // shown again (a hidden window is saved for restoration on it).
     if (auto* own = desktop_.windows_.findOwn(window)) own->orderedOut = true;
+    restorable_.changed(window);
 }
 
-void DesktopWindowServer::windowClosed(Window& /*window*/) {
+void DesktopWindowServer::windowClosed(Window& window) {
     platform::assertMainThread();
     // Closed windows are left out when restorable windows are saved.
+    restorable_.changed(window);
 }
 
 void DesktopWindowServer::windowChanged(Window& window) {
     platform::assertMainThread();
     auto* own = desktop_.windows_.findOwn(window);
     if (!own) return;
+    restorable_.changed(window);
     own->joinsAllSpaces =
         window.collectionBehavior().contains(Window::CollectionBehavior::canJoinAllSpaces);
     if (!own->space) return;
@@ -148,7 +156,8 @@ void DesktopWindowServer::pressedOutsideOurWindows(Point location) {
 
 void DesktopWindowServer::applicationWillFinishLaunching() {
     platform::assertMainThread();
-    RestorableWindows::restore([this](Window& window, const SavedWindow& saved) {
+    desktopSave_.start();
+    restorable_.restore([this](Window& window, const SavedWindow& saved) {
         desktop_.windows_.addOwn(window);
         if (!desktop_.moveWindowToSpace(window, saved.space)) {
             desktop_.windows_.findOwn(window)->space = desktop_.shownSpaceAt(window.frame());
@@ -159,15 +168,23 @@ void DesktopWindowServer::applicationWillFinishLaunching() {
 
 void DesktopWindowServer::applicationWillTerminate(WindowsAtQuit windows) {
     platform::assertMainThread();
-    if (windows == WindowsAtQuit::keep) RestorableWindows::save(desktop_.windows_);
-    saveDesktop();
+    restorable_.terminate(windows);
+    desktopSave_.stop();
+    saveDesktop(SavedFiles::Unchanged::write);
 }
 
-void DesktopWindowServer::saveDesktop() const {
+void DesktopWindowServer::resetForTesting() {
+    platform::assertMainThread();
+    restorable_.reset();
+    desktopSave_.stop();
+}
+
+void DesktopWindowServer::saveDesktop(SavedFiles::Unchanged unchanged) const {
     const auto file = Desktop::savedDesktopFile();
     if (desktop_.displays_.isEmpty() || !file) return;
     SavedFiles::write(
-        *file, [desktop = desktop_.file()] { return desktop.toJsonText(); }, "Desktop not saved");
+        *file, [desktop = desktop_.file()] { return desktop.toJsonText(); }, "Desktop not saved",
+        unchanged);
 }
 
 }  // namespace zelvana::platform

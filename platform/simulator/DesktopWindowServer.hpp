@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/appkit/WindowServer.hpp"
+#include "platform/simulator/RestorableWindows.hpp"
+#include "platform/simulator/RunningSave.hpp"
 
 namespace zelvana::platform {
 
@@ -19,9 +21,11 @@ struct DesktopWindow;
 //   16) or joins all spaces. A window that moves to the active space (2) is
 //   moved to the shown space instead.
 // - A window moved onto another display joins the space shown there.
+// - While the application runs, the desktop and the restorable windows are
+//   each saved soon after they change, and again at termination.
 class DesktopWindowServer final : public WindowServer {
 public:
-    explicit DesktopWindowServer(Desktop& desktop) : desktop_(desktop) {}
+    explicit DesktopWindowServer(Desktop& desktop);
     DesktopWindowServer(const DesktopWindowServer&) = delete;
     DesktopWindowServer& operator=(const DesktopWindowServer&) = delete;
 
@@ -46,20 +50,29 @@ public:
     void pressedOutsideOurWindows(Point location) override;
     // Hands each saved window to its class's restorer, puts it back on its
     // space (or the space shown where it is, when that space is gone) and
-    // shows it if it was visible; then forgets the saved state.
+    // shows it if it was visible; from then on, saves what changes.
     void applicationWillFinishLaunching() override;
-    // Saves the restorable windows when they are kept, then the desktop
-    // (when it has displays).
+    // Saves the restorable windows when they are kept (else discards their
+    // saved state), then the desktop (when it has displays).
     void applicationWillTerminate(WindowsAtQuit windows) override;
 
+    // What the desktop file holds changed: saved soon while the application runs.
+    void desktopChanged() { desktopSave_.changed(); }
+    // Our windows changed space.
+    void windowsMoved() { restorable_.spacesChanged(); }
+    // As before a launch: nothing is saved until the next.
+    void resetForTesting();
+
 private:
-    void saveDesktop() const;
+    void saveDesktop(SavedFiles::Unchanged unchanged) const;
     // Another application's window, on screen and under the location.
     bool isShownAt(const DesktopWindow& other, Point location) const;
 
     Desktop& desktop_;
     WindowServer* previous_ = nullptr;
     bool installed_ = false;
+    RestorableWindows restorable_;
+    RunningSave desktopSave_;
 };
 
 }  // namespace zelvana::platform

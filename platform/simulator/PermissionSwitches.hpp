@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "platform/system/Permissions.hpp"
 
 namespace zelvana::platform {
@@ -13,6 +15,9 @@ public:
 
     static void setAccessibilityTrusted(bool trusted);
     static void setInputMonitoringAccess(Access access);
+    // Called after each switch, on the thread that turned it: the desktop
+    // keeps the switches with it.
+    static void setChangeHandler(std::function<void()> handler);
     // Both granted again.
     static void resetForTesting();
 

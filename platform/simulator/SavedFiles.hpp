@@ -8,9 +8,18 @@ namespace zelvana::platform::SavedFiles {
 
 // What the system keeps for the next launch (the saved windows, the desktop)
 // is made into text and written off the main thread, one file after another
-// in the order saved, so that a quit never waits on the disk. `what` begins
-// the error logged when the file cannot be written.
-void write(std::filesystem::path file, std::function<std::string()> text, std::string what);
+// in the order saved, so that a quit never waits on the disk. Each write is
+// atomic and synced. `what` begins the error logged when the file cannot be
+// written, once until a write of that file succeeds again; every failure
+// counts in SaveFailures.
+using Text = std::function<std::string()>;
+// A save made while the application runs may skip a text that is the very
+// one this process last wrote to the file.
+enum class Unchanged { write, skip };
+void write(std::filesystem::path file, Text text, std::string what,
+           Unchanged unchanged = Unchanged::write);
+// Removes the file in its turn among the writes.
+void remove(std::filesystem::path file, std::string what);
 // Waits for the writes queued so far; reading a saved file begins with it.
 void waitForWrites();
 

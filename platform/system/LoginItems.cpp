@@ -5,6 +5,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/PropertyListSerialization.hpp"
 #include "platform/foundation/SystemFolders.hpp"
 
@@ -127,14 +128,11 @@ std::optional<LoginItemError> writeEntry(const LoginItem& item) {
     std::lock_guard lock(entryMutex());
     std::error_code error;
     fs::create_directories(file->parent_path(), error);
-    const fs::path temporary = file->string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << entryText(item);
-        if (!out.flush()) return LoginItemError{"Cannot write " + temporary.string()};
+    // A failed write (a full disk) leaves no temporary file behind.
+    std::string why;
+    if (!FileManager::defaultManager().writeAtomically(*file, entryText(item), &why)) {
+        return LoginItemError{"Login item not saved: " + why};
     }
-    fs::rename(temporary, *file, error);
-    if (error) return LoginItemError{"Cannot write " + file->string() + ": " + error.message()};
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -33,6 +34,7 @@ struct Ended {
     std::string errors;
 
     std::vector<std::string> outputLines() const;
+    std::vector<std::string> errorLines() const;
 };
 
 // The built program, run as a person runs it, in fresh XDG folders with its
@@ -48,11 +50,13 @@ protected:
         return path;
     }
 
-    // Starts the program; wait() for its end.
-    platform::testing::ProgramRun& start(std::vector<std::string> arguments) {
+    // Starts the program (or another that runs it, such as a shell); wait()
+    // for its end.
+    platform::testing::ProgramRun& start(std::vector<std::string> arguments,
+                                         const fs::path& program = kProgram) {
         const auto number = std::to_string(runs_.size());
         runs_.push_back(std::make_unique<platform::testing::ProgramRun>(
-            kProgram, std::move(arguments), workFolder() / ("out" + number + ".txt"),
+            program, std::move(arguments), workFolder() / ("out" + number + ".txt"),
             workFolder() / ("err" + number + ".txt"), workFolder()));
         return *runs_.back();
     }
@@ -67,7 +71,9 @@ protected:
         ended.errors = run.errors();
         return ended;
     }
-    Ended run(std::vector<std::string> arguments) { return wait(start(std::move(arguments))); }
+    Ended run(std::vector<std::string> arguments, const fs::path& program = kProgram) {
+        return wait(start(std::move(arguments), program));
+    }
     // On the example desktop, playing the script's lines.
     Ended play(const std::string& script) {
         return run({"--desktop", (kExamples / "desktop.json").string(), "--script",
@@ -80,6 +86,11 @@ private:
     std::vector<std::unique_ptr<platform::testing::ProgramRun>> runs_;
 };
 
+inline std::string contents(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // Polls every 20 ms; false when `limit` passed first.
 inline bool waitUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -90,11 +101,19 @@ inline bool waitUntil(const std::function<bool()>& done, std::chrono::seconds li
     return true;
 }
 
-inline std::vector<std::string> Ended::outputLines() const {
+inline std::vector<std::string> linesOf(const std::string& written) {
     std::vector<std::string> lines;
-    std::istringstream text(output);
+    std::istringstream text(written);
     for (std::string line; std::getline(text, line);) lines.push_back(line);
     return lines;
+}
+
+inline std::vector<std::string> Ended::outputLines() const {
+    return linesOf(output);
+}
+
+inline std::vector<std::string> Ended::errorLines() const {
+    return linesOf(errors);
 }
 
 }  // namespace zelvana::core::test

@@ -47,11 +47,6 @@ TEST_F(ProgramTest, ARunWritesOnlyInsideItsFolders) {
     EXPECT_EQ(work, 3) << "the script and the program's output and errors";
 }
 
-std::string contents(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void storeSetting(const std::string& key, platform::PropertyValue value) {
     platform::UserDefaults preferences("com.quorrim.Zelvana");
     preferences.set(key, std::move(value));
@@ -109,17 +104,23 @@ TEST_F(ProgramTest, WhatCannotBeReadIsSaidAndKept) {
         fs::remove_all(folders.config());
         fs::remove_all(folders.data());
         row.store();
-        // No desktop given: the saved one, else a first launch's.
+        // No desktop given: the saved one, else the built-in one.
         const auto ended = run({"--script", write("test.script", "wait 10\n").string()});
         EXPECT_EQ(ended.status, 0) << ended.errors;
-        const auto line = ended.errors.substr(0, ended.errors.find('\n'));
+        // Said once, and that nothing saved reads: the machine starts on its
+        // built-in desk.
+        const auto said = ended.errorLines();
+        ASSERT_EQ(said.size(), 2U) << ended.errors;
+        const auto line = said[0].starts_with(row.said) ? said[0] : said[1];
         ASSERT_TRUE(line.starts_with(row.said)) << ended.errors;
+        const auto& other = line == said[0] ? said[1] : said[0];
+        EXPECT_NE(other.find("built-in"), std::string::npos) << ended.errors;
+        EXPECT_NE(other.find("--desktop"), std::string::npos) << ended.errors;
         const fs::path kept = line.substr(line.rfind(' ') + 1);
         EXPECT_EQ(kept.parent_path(), folders.data() / "zelvana");
         EXPECT_TRUE(kept.filename().string().starts_with(row.keptName)) << kept;
         EXPECT_EQ(kept.extension(), row.keptEnding);
         row.checkKept(contents(kept));
-        EXPECT_EQ(ended.errors, line + "\n") << "said once, and nothing else";
         EXPECT_NE(contents(folders.data() / kSavedDesktop), desktop) << "the quit saved anew";
     }
 }

@@ -11,7 +11,7 @@
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/simulator/RestorableWindows.hpp"
-#include "platform/testing/LogCapture.hpp"
+#include "platform/simulator/SavedFiles.hpp"
 
 namespace zelvana::platform {
 namespace {
@@ -109,6 +109,38 @@ TEST_F(WindowRestorationTest, RestorableWindowsComeBackOnTheirSpacesBeforeTheLau
     EXPECT_TRUE(events.empty());
 }
 
+// A process killed while it runs never terminates: what the next launch
+// finds is what was saved soon after each change.
+TEST_F(WindowRestorationTest, WhileTheApplicationRunsWindowsAndTheDeskAreSavedSoonAfterAChange) {
+    desktop.applicationWillFinishLaunching();
+    auto panel = makePanel("A", Rect::make(0, 0, 1, 1));
+    panel->orderFront(nullptr);
+    panel->setFrame(Rect::make(0, 0, 30, 20));
+    switchTo(2);
+    clock.advance(100);  // each saved a tenth of a second after its change
+    panel.reset();
+
+    Restorer restorer{&events, {}};
+    relaunch(restorer);
+    ASSERT_EQ(restorer.panels.size(), 1u);
+    EXPECT_EQ(restorer.panels[0]->frame(), Rect::make(0, 0, 30, 20));
+    EXPECT_EQ(desktop.spaceOf(*restorer.panels[0]), 1u);
+    EXPECT_EQ(desktop.shownSpace(1), 2u) << "the desk as it was left";
+
+    // Relaunched again before anything changed: the saved state was kept.
+    restorer.panels.clear();
+    relaunch(restorer);
+    ASSERT_EQ(restorer.panels.size(), 1u);
+    Panel& restored = *restorer.panels[0];
+    restored.setRestorable(true);
+    restored.setRestorationClass("AnchorKeeper");
+    restored.close();
+    clock.advance(100);
+    SavedFiles::waitForWrites();
+    EXPECT_FALSE(FileManager::defaultManager().fileExists(*RestorableWindows::savedStateFile()))
+        << "no restorable window is left to restore";
+}
+
 TEST_F(WindowRestorationTest,
        WindowsWhoseSpaceIsGoneLandOnTheShownSpaceAndUnknownClassesAreSkipped) {
     auto panel = makePanel("Z", Rect::make(0, 0, 1, 1));
@@ -133,18 +165,26 @@ TEST_F(WindowRestorationTest,
     EXPECT_EQ(events, (std::vector<std::string>{"restore Z", "launched"}));
 }
 
-TEST_F(WindowRestorationTest, ACorruptSavedStateIsIgnored) {
+TEST_F(WindowRestorationTest, ACorruptSavedStateIsIgnoredAndKeptAside) {
     desktop.applicationWillTerminate();  // no restorable windows: no saved state
+    SavedFiles::waitForWrites();
     const auto file = *RestorableWindows::savedStateFile();
-    EXPECT_FALSE(FileManager::defaultManager().fileExists(file));
-    FileManager::defaultManager().createDirectory(file.parent_path(), true);
-    FileManager::defaultManager().writeAtomically(file, "[{\"identifier\": 3}]");
+    auto& files = FileManager::defaultManager();
+    EXPECT_FALSE(files.fileExists(file));
+    files.createDirectory(file.parent_path(), true);
+    const std::string corrupt = "[{\"identifier\": 3}]";
+    files.writeAtomically(file, corrupt);
     Restorer restorer{&events, {}};
-    testing::LogCapture log;
     relaunch(restorer);
     EXPECT_EQ(events, std::vector<std::string>{"launched"});
-    EXPECT_TRUE(log.hasMessageContaining("Saved windows unreadable"));
-    EXPECT_FALSE(FileManager::defaultManager().fileExists(file));
+    EXPECT_FALSE(files.fileExists(file));
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+        if (entry.path().filename().string().starts_with("windows.corrupt-")) {
+            kept.push_back(*files.contentsAtPath(entry.path()));
+        }
+    }
+    EXPECT_EQ(kept, std::vector<std::string>{corrupt});
 }
 
 TEST_F(WindowRestorationTest, OnlyTheFirstWindowOfAnIdentifierAndOnlySavableOnesComeBack) {
