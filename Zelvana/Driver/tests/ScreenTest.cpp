@@ -11,6 +11,7 @@
 #include "Zelvana/tests/HubFixture.hpp"
 #include "gestures/Gestures.hpp"
 #include "input/ModifierTrigger.hpp"
+#include "platform/appkit/DraggingSession.hpp"
 #include "platform/appkit/Menu.hpp"
 #include "platform/appkit/View.hpp"
 #include "platform/appkit/Window.hpp"
@@ -151,21 +152,28 @@ TEST_F(ScreenTest, AnotherApplicationsWindowHidesTheOneBehindIt) {
     EXPECT_EQ(picture->pixelAt(640, 314), content) << "the title bar behind";
 }
 
-// The open panel's cell at `index` in reading order, its centre as "<x> <y>"
-// in the desktop file's coordinates.
-std::string cellCentre(platform::Window& panel, std::size_t index) {
+// The open panel's cell at `index` in reading order, in the desktop file's
+// coordinates; none past the last.
+std::optional<platform::Rect> cellFrame(platform::Window& panel, std::size_t index) {
     std::vector<platform::View*> cells;
     std::function<void(platform::View&)> walk = [&](platform::View& view) {
         if (dynamic_cast<gridpanel::GridUnitStackView*>(&view)) cells.push_back(&view);
         for (const auto& sub : view.subviews()) walk(*sub);
     };
     walk(*panel.contentView());
-    if (index >= cells.size()) return "";
+    if (index >= cells.size()) return std::nullopt;
     const auto inWindow = cells[index]->convertRectToView(cells[index]->bounds(), nullptr);
-    const auto global =
-        platform::Desktop::shared().boundsFromFrame(panel.convertRectToScreen(inWindow));
-    return std::to_string(global.minX() + global.width() / 2) + " " +
-           std::to_string(global.minY() + global.height() / 2);
+    return platform::Desktop::shared().boundsFromFrame(panel.convertRectToScreen(inWindow));
+}
+
+std::string point(double x, double y) {
+    return std::to_string(x) + " " + std::to_string(y);
+}
+
+// Its centre as "<x> <y>".
+std::string cellCentre(platform::Window& panel, std::size_t index) {
+    const auto frame = cellFrame(panel, index);
+    return frame ? point(frame->midX(), frame->midY()) : "";
 }
 
 TEST_F(ScreenTest, AClickOnAPanelCellSwitchesToItsSpace) {
@@ -193,6 +201,34 @@ TEST_F(ScreenTest, ACellHeldOverAnotherPlacePrintsWhereItWouldLand) {
     EXPECT_EQ(printed.back(), "panel: row 1: 1 | 2 | 3 (current) (highlighted)")
         << "the current space moved to the end";
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScreenTest, ADraggedCellShowsItsImageUnderThePointerAndTheLandingPlaceBeneath) {
+    begin();
+    auto* panel = tapShow();
+    ASSERT_TRUE(panel);
+    const platform::Rect first = *cellFrame(*panel, 0);
+    const platform::Rect third = *cellFrame(*panel, 2);
+    // The drag begins a little way from the press; from there the image follows.
+    run({("mouse down " + point(first.midX(), first.midY())).c_str(),
+         ("move " + point(first.midX() + 12, first.midY())).c_str(),
+         ("move " + point(third.midX(), third.midY())).c_str()});
+    clock.runPending();
+    const auto* drag = platform::DraggingSession::current();
+    ASSERT_TRUE(drag && drag->draggingItems().at(0).image);
+    const auto picture = Snapshot::picture(1);
+    const platform::Point display = desktop.boundsFromFrame(desktop.displays()[0].frame).origin;
+    const auto shown = [&](double x, double y) {
+        return picture->pixelAt(static_cast<int>(x - display.x), static_cast<int>(y - display.y));
+    };
+    // Its highlighted outline, moved as the pointer moved since, and the
+    // landing place's indigo border showing through it.
+    const platform::Pixel outline = shown(third.minX() - 12 + 2, third.midY());
+    EXPECT_GT(outline.blue, outline.red + 100);
+    const platform::Pixel beneath = shown(third.minX() + 0.5, third.midY());
+    EXPECT_GT(beneath.blue, beneath.red + 25);
+    run({"mouse up"});
+    EXPECT_FALSE(platform::DraggingSession::current());
 }
 
 }  // namespace

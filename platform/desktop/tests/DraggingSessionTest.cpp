@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/GraphicsContext.hpp"
 #include "platform/appkit/View.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/desktop/tests/DesktopFixture.hpp"
@@ -144,6 +145,35 @@ TEST_F(DraggingSessionTest, ViewsWithoutTheDraggedTypeHearNothing) {
     EXPECT_FALSE(DraggingSession::current()->drop());
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(source->beginDraggingSession({}, Event{}, source), nullptr) << "nothing to drag";
+}
+
+TEST_F(DraggingSessionTest, TheImageFollowsThePointerFromTheItemsFrameAndShowsWhatLiesBeneath) {
+    source->setFrame(Rect::make(20, 30, 40, 10));
+    view->addSubview(source);
+    item.draggingFrame = source->bounds();
+    item.image = Image(Size{40, 10}, 40, 10);
+    {
+        GraphicsContext red(*item.image);
+        red.setFillColor(Color::rgb(1, 0, 0));
+        red.fillRect(source->bounds());
+    }
+    begin(at(25, 35))->moveTo(at(125, 85));
+    const auto images = DraggingSession::current()->draggingImages();
+    ASSERT_EQ(images.size(), 1u);
+    const Point corner = at(120, 80);
+    EXPECT_EQ(images[0].frame, (Rect{corner, {40, 10}}));
+
+    Image screen(Size{400, 300}, 400, 300);
+    {
+        GraphicsContext context(screen);
+        context.setFillColor(Color::white());
+        context.fillRect(Rect::make(0, 0, 400, 300));
+        DraggingSession::current()->drawImages(context, {corner.x - 100, corner.y - 100});
+    }
+    const Pixel drawn = screen.pixelAt(120, 105);
+    EXPECT_EQ(drawn.red, 255);
+    EXPECT_NEAR(drawn.green, 64, 2) << "a quarter of the white beneath";
+    EXPECT_EQ(screen.pixelAt(99, 105), (Pixel{255, 255, 255, 255}));
 }
 
 }  // namespace
