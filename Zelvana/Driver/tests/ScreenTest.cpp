@@ -11,7 +11,6 @@
 #include "Zelvana/tests/HubFixture.hpp"
 #include "gestures/Gestures.hpp"
 #include "input/ModifierTrigger.hpp"
-#include "platform/appkit/DraggingSession.hpp"
 #include "platform/appkit/Menu.hpp"
 #include "platform/appkit/View.hpp"
 #include "platform/appkit/Window.hpp"
@@ -203,7 +202,7 @@ TEST_F(ScreenTest, ACellHeldOverAnotherPlacePrintsWhereItWouldLand) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(ScreenTest, ADraggedCellShowsItsImageUnderThePointerAndTheLandingPlaceBeneath) {
+TEST_F(ScreenTest, ADraggedCellShowsItsImageUnderThePointerOverTheLandingPlace) {
     begin();
     auto* panel = tapShow();
     ASSERT_TRUE(panel);
@@ -213,22 +212,18 @@ TEST_F(ScreenTest, ADraggedCellShowsItsImageUnderThePointerAndTheLandingPlaceBen
     run({("mouse down " + point(first.midX(), first.midY())).c_str(),
          ("move " + point(first.midX() + 12, first.midY())).c_str(),
          ("move " + point(third.midX(), third.midY())).c_str()});
-    clock.runPending();
-    const auto* drag = platform::DraggingSession::current();
-    ASSERT_TRUE(drag && drag->draggingItems().at(0).image);
-    const auto picture = Snapshot::picture(1);
-    const platform::Point display = desktop.boundsFromFrame(desktop.displays()[0].frame).origin;
-    const auto shown = [&](double x, double y) {
-        return picture->pixelAt(static_cast<int>(x - display.x), static_cast<int>(y - display.y));
+    // Whether the picture is bluish `x` points across the cells' middle.
+    const auto bluish = [&](const platform::Image& picture, double x, int by) {
+        const auto pixel = picture.pixelAt(static_cast<int>(x), static_cast<int>(third.midY()));
+        return pixel.blue > pixel.red + by;
     };
-    // Its highlighted outline, moved as the pointer moved since, and the
-    // landing place's indigo border showing through it.
-    const platform::Pixel outline = shown(third.minX() - 12 + 2, third.midY());
-    EXPECT_GT(outline.blue, outline.red + 100);
-    const platform::Pixel beneath = shown(third.minX() + 0.5, third.midY());
-    EXPECT_GT(beneath.blue, beneath.red + 25);
+    const double outline = third.minX() - 12 + 2;
+    // The image's highlighted outline, and the landing place's indigo border through it.
+    const auto dragging = *Snapshot::picture(1);
+    EXPECT_TRUE(bluish(dragging, outline, 100));
+    EXPECT_TRUE(bluish(dragging, third.minX() + 0.5, 25));
     run({"mouse up"});
-    EXPECT_FALSE(platform::DraggingSession::current());
+    EXPECT_FALSE(bluish(*Snapshot::picture(1), outline, 20)) << "gone with the drag";
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,60 +96,34 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"CommandASelectsAll", Focus::clickThenClickAtStart, {commandA, del}, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Whether the field's picture shows `color` somewhere, or dark at (x, 5).
-class FieldPicture {
-public:
-    explicit FieldPicture(const Window& window, const View& field)
-        : image_(*ViewRenderer::imageOf(window)),
-          frame_(field.frame().offsetBy(ViewRenderer::contentAreaOrigin(window).x,
-                                        ViewRenderer::contentAreaOrigin(window).y)) {}
-    bool shows(double red, double green, double blue) const {
-        for (double y = frame_.minY() + 4; y < frame_.maxY() - 4; ++y) {
-            const Pixel p =
-                image_.pixelAt(static_cast<int>(frame_.minX() + 10), static_cast<int>(y));
-            const auto near = [](std::uint8_t channel, double component) {
-                return std::abs(channel - component * 255) < 1.5;
-            };
-            if (near(p.red, red) && near(p.green, green) && near(p.blue, blue)) {
-                return true;
-            }
-        }
-        return false;
-    }
-    bool darkAt(double x) const {
-        return image_
-                   .pixelAt(static_cast<int>(frame_.minX() + x),
-                            static_cast<int>(frame_.minY() + 5))
-                   .red < 60;
-    }
-
-private:
-    Image image_;
-    Rect frame_;
-};
-
 TEST_F(TextEditingTest, TheSelectionIsPaleOutsideTheKeyWindowAndOnlyTheKeyWindowShowsTheCaret) {
-    press({tab});
     Window other(Rect::make(600, 100, 100, 100));
     other.setContentView(std::make_shared<View>(Rect::make(0, 0, 100, 72)));
-    const auto picture = [&] { return FieldPicture(window, *field); };
-    EXPECT_TRUE(picture().shows(0.702, 0.843, 1)) << "the selected-text colour";
+    // The field's pixel `x` points in and `y` down.
+    const auto pixel = [&](double x, double y) {
+        const Point origin = ViewRenderer::contentAreaOrigin(window);
+        return ViewRenderer::imageOf(window)->pixelAt(
+            static_cast<int>(origin.x + field->frame().minX() + x),
+            static_cast<int>(origin.y + field->frame().minY() + y));
+    };
+    const auto grey = [](const Pixel& p) { return p.red == p.blue ? p.red : -1; };
+    press({tab});
+    EXPECT_EQ(pixel(10, 3), (Pixel{179, 215, 255, 255})) << "the selected-text colour";
     other.makeKeyAndOrderFront(nullptr);
-    EXPECT_FALSE(picture().shows(0.702, 0.843, 1));
-    EXPECT_TRUE(picture().shows(0.863, 0.863, 0.863)) << "paler";
+    EXPECT_EQ(grey(pixel(10, 3)), 220) << "paler";
 
     // The caret, a point wide in the text colour, keeps in sight as the text
-    // outgrows the field. Looked for above the letters, all "w".
+    // outgrows the field; looked for above the letters, all "w".
     window.makeKeyAndOrderFront(nullptr);
     press({commandA, del});
-    EXPECT_TRUE(picture().darkAt(4)) << "at the start of the empty text";
-    EXPECT_FALSE(picture().darkAt(3) || picture().darkAt(5));
+    const auto caretAt = [&](double x) { return pixel(x, 5).red < 60; };
+    EXPECT_TRUE(caretAt(4) && !caretAt(3) && !caretAt(5)) << "at the start of the empty text";
     press(std::vector<Key>(30, w));
-    EXPECT_TRUE(picture().darkAt(200 - 4 - 1)) << "at the end of the room";
+    EXPECT_TRUE(caretAt(200 - 4 - 1)) << "at the end of the room";
     press({up});
-    EXPECT_TRUE(picture().darkAt(4)) << "scrolled back to the start";
+    EXPECT_TRUE(caretAt(4)) << "scrolled back to the start";
     other.makeKeyAndOrderFront(nullptr);
-    EXPECT_FALSE(picture().darkAt(4)) << "only in the key window";
+    EXPECT_FALSE(caretAt(4)) << "only in the key window";
 }
 
 }  // namespace

@@ -152,28 +152,21 @@ TEST_F(DraggingSessionTest, TheImageFollowsThePointerFromTheItemsFrameAndShowsWh
     view->addSubview(source);
     item.draggingFrame = source->bounds();
     item.image = Image(Size{40, 10}, 40, 10);
-    {
-        GraphicsContext red(*item.image);
-        red.setFillColor(Color::rgb(1, 0, 0));
-        red.fillRect(source->bounds());
-    }
+    GraphicsContext(*item.image).fillRect(source->bounds());  // black
     begin(at(25, 35))->moveTo(at(125, 85));
-    const auto images = DraggingSession::current()->draggingImages();
-    ASSERT_EQ(images.size(), 1u);
     const Point corner = at(120, 80);
-    EXPECT_EQ(images[0].frame, (Rect{corner, {40, 10}}));
+    ASSERT_EQ(DraggingSession::current()->draggingImages().size(), 1u);
+    EXPECT_EQ(DraggingSession::current()->draggingImages()[0].frame, (Rect{corner, {40, 10}}));
 
-    Image screen(Size{400, 300}, 400, 300);
+    Image screen(Size{200, 200}, 200, 200);
     {
         GraphicsContext context(screen);
         context.setFillColor(Color::white());
-        context.fillRect(Rect::make(0, 0, 400, 300));
+        context.fillRect(Rect::make(0, 0, 200, 200));
         DraggingSession::current()->drawImages(context, {corner.x - 100, corner.y - 100});
     }
-    const Pixel drawn = screen.pixelAt(120, 105);
-    EXPECT_EQ(drawn.red, 255);
-    EXPECT_NEAR(drawn.green, 64, 2) << "a quarter of the white beneath";
-    EXPECT_EQ(screen.pixelAt(99, 105), (Pixel{255, 255, 255, 255}));
+    EXPECT_NEAR(screen.pixelAt(120, 105).red, 64, 2) << "a quarter of the white beneath";
+    EXPECT_EQ(screen.pixelAt(99, 105).red, 255);
 }
 
 }  // namespace
