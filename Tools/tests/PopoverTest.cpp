@@ -55,7 +55,8 @@ TEST_F(PopoverTest, ReturnReportsTheTextAsTypedThenTheCloseReportsNothing) {
     platform::Window* shown = popover->popover()->window();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->firstResponder(), popover->inputField().get());
-    key(shown, EventType::keyDown, 51);  // Delete
+    key(shown, EventType::keyDown, 124, "\x1d");  // Right: the caret after the selected text
+    key(shown, EventType::keyDown, 51);           // Delete
     key(shown, EventType::keyDown, 2, "y");
     key(shown, EventType::keyUp, 36);
     EXPECT_EQ(reports, (std::vector<Report>{"drafy", std::nullopt}));

@@ -5,6 +5,7 @@
 #include <ranges>
 
 #include "Zelvana/Driver/MenuPicture.hpp"
+#include "platform/appkit/DraggingSession.hpp"
 #include "platform/appkit/GraphicsContext.hpp"
 #include "platform/appkit/Menu.hpp"
 #include "platform/appkit/TitleBar.hpp"
@@ -209,6 +210,10 @@ std::optional<platform::Image> Snapshot::picture(std::uint32_t number) {
         const Rect area{{}, display->frame.size};
         drawDesktop(context, area);
         drawWindows(context, area, bounds.origin);
+        // A drag's images lie above every window, as the system shows them.
+        if (const auto* drag = platform::DraggingSession::current()) {
+            drag->drawImages(context, bounds.origin);
+        }
         drawOpenMenu(context, bounds.origin);
     }
     return image;

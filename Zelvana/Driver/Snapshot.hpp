@@ -13,7 +13,8 @@ namespace zelvana::driver {
 // desktop, the windows on its shown space back to front (ours drawn through
 // their own views, so the panel, popovers and anchors look as they draw
 // themselves; other applications' as plain frames with their titles), the
-// menu bar with the status items, and an open menu under the status item.
+// menu bar with the status items, the images of a drag under way, and an
+// open menu under the status item.
 // Main thread.
 class Snapshot {
 public:

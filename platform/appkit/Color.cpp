@@ -32,6 +32,8 @@ constexpr std::array kNamed{
     NamedComponents{"grayColor", 0.5, 0.5, 0.5, 1},
     NamedComponents{"controlColor", 1, 1, 1, 1},
     NamedComponents{"selectedControlColor", 0.702, 0.843, 1, 1},
+    NamedComponents{"selectedTextBackgroundColor", 0.702, 0.843, 1, 1},
+    NamedComponents{"unemphasizedSelectedTextBackgroundColor", 0.863, 0.863, 0.863, 1},
     NamedComponents{"shadowColor", 0, 0, 0, 1},
     NamedComponents{"keyboardFocusIndicatorColor", 0, 0.478, 1, 0.5},
 };
@@ -180,6 +182,12 @@ Color Color::selectedControlColor() {
 }
 Color Color::keyboardFocusIndicatorColor() {
     return mustBeNamed("keyboardFocusIndicatorColor");
+}
+Color Color::selectedTextBackgroundColor() {
+    return mustBeNamed("selectedTextBackgroundColor");
+}
+Color Color::unemphasizedSelectedTextBackgroundColor() {
+    return mustBeNamed("unemphasizedSelectedTextBackgroundColor");
 }
 Color Color::shadowColor() {
     return mustBeNamed("shadowColor");

@@ -37,6 +37,9 @@ public:
     static Color grayColor();
     static Color controlColor();
     static Color selectedControlColor();
+    // Behind selected text: in the key window, and paler in any other.
+    static Color selectedTextBackgroundColor();
+    static Color unemphasizedSelectedTextBackgroundColor();
     // The focus ring's: the accent colour, half see-through.
     static Color keyboardFocusIndicatorColor();
     static Color shadowColor();

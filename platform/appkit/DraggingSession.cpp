@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/appkit/GraphicsContext.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/appkit/View.hpp"
 #include "platform/appkit/Window.hpp"
@@ -26,6 +27,16 @@ bool takes(const Pasteboard& pasteboard, const View& view) {
 
 Pasteboard& dragPasteboard() {
     return Pasteboard::withName(kPasteboardNameDrag);
+}
+
+// See-through enough to show the landing place beneath.
+constexpr double kImageAlpha = 0.75;
+
+// A rectangle in AppKit's screen coordinates (y up) in the window server's.
+Rect windowServerRect(Rect rect) {
+    const auto screens = Screen::screens();
+    const double height = screens.empty() ? 0 : screens.front().frame().height();
+    return Rect::make(rect.minX(), height - rect.maxY(), rect.width(), rect.height());
 }
 
 }  // namespace
@@ -56,9 +67,13 @@ DraggingSession* DraggingSession::current() {
     return currentSession().get();
 }
 
-DraggingSession::DraggingSession(std::vector<DraggingItem> items,
+DraggingSession::DraggingSession(std::vector<DraggingItem> items, std::vector<Rect> frames,
                                  std::shared_ptr<DraggingSource> source, Point location)
-    : items_(std::move(items)), source_(std::move(source)), location_(location) {
+    : items_(std::move(items)),
+      startFrames_(std::move(frames)),
+      source_(std::move(source)),
+      startLocation_(location),
+      location_(location) {
     std::vector<PasteboardItem> written;
     for (const auto& item : items_) written.push_back(item.item);
     dragPasteboard().clearContents();
@@ -69,7 +84,25 @@ const Pasteboard& DraggingSession::draggingPasteboard() const {
     return dragPasteboard();
 }
 
-DraggingSession* DraggingSession::begin(std::vector<DraggingItem> items,
+std::vector<DraggingImage> DraggingSession::draggingImages() const {
+    std::vector<DraggingImage> images;
+    const double dx = location_.x - startLocation_.x;
+    const double dy = location_.y - startLocation_.y;
+    for (std::size_t i = 0; i < items_.size() && i < startFrames_.size(); ++i) {
+        if (items_[i].image) images.push_back({*items_[i].image, startFrames_[i].offsetBy(dx, dy)});
+    }
+    return images;
+}
+
+void DraggingSession::drawImages(GraphicsContext& context, Point origin) const {
+    assertMainThread();
+    for (const auto& [image, frame] : draggingImages()) {
+        context.drawImage(image, frame.offsetBy(-origin.x, -origin.y), Rect{{}, image.size()},
+                          CompositingOperation::sourceOver, kImageAlpha);
+    }
+}
+
+DraggingSession* DraggingSession::begin(std::vector<DraggingItem> items, std::vector<Rect> frames,
                                         std::shared_ptr<DraggingSource> source, Point location) {
     assertMainThread();
     if (currentSession()) {
@@ -80,7 +113,8 @@ DraggingSession* DraggingSession::begin(std::vector<DraggingItem> items,
         UnifiedLog::write(LogType::Error, "Refused to begin a drag without items or source");
         return nullptr;
     }
-    currentSession().reset(new DraggingSession(std::move(items), std::move(source), location));
+    currentSession().reset(
+        new DraggingSession(std::move(items), std::move(frames), std::move(source), location));
     DraggingSession* session = currentSession().get();
     session->source_->draggingSessionWillBegin(*session, location);
     // The image is over whatever lies under the pointer from the start.
@@ -169,7 +203,15 @@ void DraggingSession::resetForTesting() {
 
 DraggingSession* View::beginDraggingSession(std::vector<DraggingItem> items, const Event& event,
                                             std::shared_ptr<DraggingSource> source) {
-    return DraggingSession::begin(std::move(items), std::move(source), event.location);
+    std::vector<Rect> frames;
+    const Window* window = this->window();
+    for (const auto& item : items) {
+        const Rect inWindow = convertRectToView(item.draggingFrame, nullptr);
+        frames.push_back(window ? windowServerRect(window->convertRectToScreen(inWindow))
+                                : item.draggingFrame);
+    }
+    return DraggingSession::begin(std::move(items), std::move(frames), std::move(source),
+                                  event.location);
 }
 
 }  // namespace zelvana::platform

@@ -12,6 +12,7 @@
 namespace zelvana::platform {
 
 class DraggingSession;
+class GraphicsContext;
 class View;
 class Window;
 
@@ -33,6 +34,13 @@ struct DraggingItem {
     std::optional<Image> image;
 };
 
+// A dragged item's image where the system shows it: `frame` is global (the
+// window server's, y down).
+struct DraggingImage {
+    Image image;
+    Rect frame;
+};
+
 // The side of a drag that started it. The session holds it until it ends.
 class DraggingSource {
 public:
@@ -51,8 +59,10 @@ public:
 // the windows of the desktop and tells the registered destination under it
 // as it enters (with an update at once, as the system's periodic updates
 // give one), moves, leaves and drops, then the last destination entered and
-// the source that it ended. The items go onto the drag pasteboard. Points are global
-// (the window server's, y down). Main thread; started by
+// the source that it ended. The items go onto the drag pasteboard. Their
+// images lie above every window, slightly see-through: each at its item's
+// frame as the drag began, moved as the pointer has moved since. Points are
+// global (the window server's, y down). Main thread; started by
 // View::beginDraggingSession.
 class DraggingSession {
 public:
@@ -65,6 +75,11 @@ public:
     Point draggingLocation() const { return location_; }
     // The destination under the pointer, if any.
     View* destination() const { return destination_.lock().get(); }
+    // The images of the items that have one, where they are now.
+    std::vector<DraggingImage> draggingImages() const;
+    // Draws them as the system shows them, `origin` (global) at the
+    // context's top-left corner.
+    void drawImages(GraphicsContext& context, Point origin) const;
 
     // The pointer moved (a dragged or moved event).
     void moveTo(Point location);
@@ -80,9 +95,10 @@ public:
 
 private:
     friend class View;
-    DraggingSession(std::vector<DraggingItem> items, std::shared_ptr<DraggingSource> source,
-                    Point location);
-    static DraggingSession* begin(std::vector<DraggingItem> items,
+    // `frames` holds where each item's frame lies on screen as the drag begins.
+    DraggingSession(std::vector<DraggingItem> items, std::vector<Rect> frames,
+                    std::shared_ptr<DraggingSource> source, Point location);
+    static DraggingSession* begin(std::vector<DraggingItem> items, std::vector<Rect> frames,
                                   std::shared_ptr<DraggingSource> source, Point location);
 
     DraggingInfo infoAt(Point location) const;
@@ -90,7 +106,9 @@ private:
     void end(DragOperations operation);
 
     std::vector<DraggingItem> items_;
+    std::vector<Rect> startFrames_;
     std::shared_ptr<DraggingSource> source_;
+    Point startLocation_;
     Point location_;
     std::weak_ptr<View> destination_;
     // The last destination entered, told when the drag ends even if left.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "platform/appkit/GraphicsContext.hpp"
@@ -16,14 +17,28 @@ namespace zelvana::platform {
 namespace {
 
 constexpr double kBezelRoom = 6;
+constexpr double kCaretWidth = 1;
 
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
+bool typesText(const Event& event) {
+    return !event.characters.empty() &&
+           static_cast<unsigned char>(event.characters.front()) >= 0x20 &&
+           event.characters.front() != 0x7f;
 }
 
-void dropLastCodePoint(std::string& text) {
-    while (!text.empty() && isContinuation(text.back())) text.pop_back();
-    if (!text.empty()) text.pop_back();
+// One line: up and down go to its ends.
+std::optional<CaretStep> arrowStep(std::uint16_t keyCode) {
+    switch (keyCode) {
+        case kVK_LeftArrow:
+            return CaretStep::left;
+        case kVK_RightArrow:
+            return CaretStep::right;
+        case kVK_UpArrow:
+            return CaretStep::toStart;
+        case kVK_DownArrow:
+            return CaretStep::toEnd;
+        default:
+            return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -84,13 +99,20 @@ bool TextField::becomeFirstResponder() {
     if (!editable_ || !window) return true;
     editing_ = true;
     // The one editor of the window measures and shows the text as the field does.
-    window->fieldEditor().setFont(font_);
-    window->fieldEditor().setString(stringValue_);
+    TextView& editor = window->fieldEditor();
+    editor.setFont(font_);
+    editor.setString(stringValue_);
+    editor.setInsertionPointColor(textColor_);
+    editor.selectAll();
+    scrollOffset_ = 0;
+    const Event* event = Window::currentEvent();
+    focusedByPress_ = event && event->type == EventType::leftMouseDown && event->window == window;
     return true;
 }
 
 bool TextField::resignFirstResponder() {
     platform::assertMainThread();
+    focusedByPress_ = false;
     if (editing_) {
         editing_ = false;
         changed_ = false;
@@ -99,26 +121,55 @@ bool TextField::resignFirstResponder() {
     return true;
 }
 
-void TextField::keyDown(const Event& event) {
+void TextField::mouseDown(const Event& event) {
     platform::assertMainThread();
-    const bool command = event.has(Event::command) || event.has(Event::control);
-    const bool printable = !event.characters.empty() &&
-                           static_cast<unsigned char>(event.characters.front()) >= 0x20 &&
-                           event.characters.front() != 0x7f;
     TextView* editor = currentEditor();
-    if (!editor || command || (event.keyCode != kVK_Delete && !printable)) {
-        View::keyDown(event);
+    if (!editor) {
+        View::mouseDown(event);
         return;
     }
+    // The press that brought the focus leaves the whole text selected.
+    if (std::exchange(focusedByPress_, false)) return;
+    const TextLayout whole(editor->string(), font_);
+    const Point local = convertPointFromView(event.locationInWindow, nullptr);
+    const std::size_t at = whole.caretPositionNear(local.x - editedTextX(whole));
+    editor->setSelectedRange({at, 0});
+}
+
+void TextField::keyDown(const Event& event) {
+    platform::assertMainThread();
+    TextView* editor = currentEditor();
+    if (!editor || !edit(*editor, event)) View::keyDown(event);
+}
+
+bool TextField::edit(TextView& editor, const Event& event) {
+    const bool command = event.has(Event::command);
+    if (command && !event.has(Event::control) && event.charactersIgnoringModifiers == "a") {
+        editor.selectAll();
+        return true;
+    }
+    if (command || event.has(Event::control)) return false;
+    if (const auto step = arrowStep(event.keyCode)) {
+        if (event.has(Event::option)) return false;
+        editor.moveCaret(*step, event.has(Event::shift) ? Selecting::extends : Selecting::moves);
+        scrollCaretIntoView(editor);
+        return true;
+    }
+    if (event.keyCode == kVK_Delete) {
+        if (editor.deleteBackward()) editorTextChanged(editor);
+        return true;
+    }
+    if (!typesText(event)) return false;
+    editor.insertText(event.characters);
+    editorTextChanged(editor);
+    return true;
+}
+
+void TextField::editorTextChanged(TextView& editor) {
     // Editing begins with the first change, not with the focus.
     if (!std::exchange(changed_, true)) textDidBeginEditing();
-    if (editor->hasSelectedAll()) stringValue_.clear();  // typing replaces the selection
-    if (event.keyCode == kVK_Delete) {
-        if (!editor->hasSelectedAll()) dropLastCodePoint(stringValue_);
-    } else {
-        stringValue_ += event.characters;
-    }
-    editor->setString(stringValue_);
+    stringValue_ = editor.string();
+    scrollCaretIntoView(editor);
     textDidChange();
 }
 
@@ -154,6 +205,57 @@ Rect TextField::textFrame() const {
     return Rect{{x, textTop()}, size};
 }
 
+double TextField::editedTextX(const TextLayout& whole) const {
+    const double room = bounds().width() - 2 * textInset();
+    const double width = whole.size().width;
+    if (width > room) return textInset() - scrollOffset_;
+    if (alignment_ == TextAlignment::center) return textInset() + (room - width) / 2;
+    if (alignment_ == TextAlignment::right) return textInset() + room - width;
+    return textInset();
+}
+
+void TextField::scrollCaretIntoView(const TextView& editor) {
+    const TextLayout whole(editor.string(), font_);
+    const double room = std::max(0.0, bounds().width() - 2 * textInset() - kCaretWidth);
+    const double caret = whole.caretOffset(editor.caretIndex());
+    const double widest = std::max(0.0, whole.size().width + kCaretWidth - room);
+    scrollOffset_ = std::clamp(scrollOffset_, std::max(0.0, caret - room), caret);
+    scrollOffset_ = std::min(scrollOffset_, widest);
+}
+
+void TextField::drawEditedText(GraphicsContext& context, const TextView& editor) {
+    const Rect bounds = this->bounds();
+    const TextLayout whole(editor.string(), font_);
+    const double x = editedTextX(whole);
+    const double top = textTop();
+    const double lineHeight = font_.lineHeight();
+    context.saveGraphicsState();
+    context.clip(BezierPath::rect(bounds.insetBy(textInset(), 0)));
+    const TextRange selected = editor.selectedRange();
+    const bool key = window() && window()->isKeyWindow();
+    if (selected.length > 0) {
+        const double from = x + whole.caretOffset(selected.location);
+        const double to = x + whole.caretOffset(selected.end());
+        context.setFillColor(key ? Color::selectedTextBackgroundColor()
+                                 : Color::unemphasizedSelectedTextBackgroundColor());
+        context.fillRect(Rect::make(from, top, to - from, lineHeight));
+    }
+    if (editor.string().empty()) {
+        context.drawText(layoutInBounds(), Point{textInset(), top},
+                         bounds.width() - 2 * textInset(), alignment_,
+                         Color::secondaryLabelColor());
+    } else {
+        context.drawText(whole, Point{x, top}, whole.size().width, TextAlignment::left, textColor_);
+    }
+    if (selected.length == 0 && key) {
+        // On a whole point, so the line stays sharp.
+        const double caret = std::round(x + whole.caretOffset(selected.location));
+        context.setFillColor(editor.insertionPointColor());
+        context.fillRect(Rect::make(caret, top, kCaretWidth, lineHeight));
+    }
+    context.restoreGraphicsState();
+}
+
 void TextField::drawRect(GraphicsContext& context, Rect /*dirtyRect*/) {
     platform::assertMainThread();
     const Rect bounds = this->bounds();
@@ -165,6 +267,10 @@ void TextField::drawRect(GraphicsContext& context, Rect /*dirtyRect*/) {
     if (bezeled_) {
         context.setStrokeColor(Color::white(0.75, 1));
         context.stroke(BezierPath::roundedRect(bounds.insetBy(0.5, 0.5), radius, radius), 1);
+    }
+    if (const TextView* editor = currentEditor()) {
+        drawEditedText(context, *editor);
+        return;
     }
     const Color color = stringValue_.empty() ? Color::secondaryLabelColor() : textColor_;
     context.drawText(layoutInBounds(), Point{textInset(), textTop()},

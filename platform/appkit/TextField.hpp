@@ -23,9 +23,15 @@ public:
 };
 
 // A text field. An editable one, as first responder, is edited through its
-// window's field editor: typed characters go in, Delete takes the last
-// character out, and the delegate hears that editing began at the first
-// change, of every change, and that it ended when the field lost the focus.
+// window's field editor. Taking the focus selects the whole text (a click in
+// a field that has it already places the caret there); typed characters
+// replace the selection, Delete takes it or the character before the caret,
+// the arrows move the caret and with Shift extend the selection, Command-A
+// selects all. The delegate hears that editing began at the first change, of
+// every change, and that it ended when the field lost the focus. While it is
+// edited the whole text shows, scrolled to keep the caret in sight, over the
+// selected-text colour where it is selected (paler while the window is not
+// key), and the key window shows the caret.
 // Its text is laid out as it is drawn (TextLayout), two points in from each
 // side, four inside a bezel: the wrapping modes break lines at the width, the
 // truncating ones shorten the text with an ellipsis where it does not fit it.
@@ -86,6 +92,7 @@ public:
     bool acceptsFirstResponder() const override { return isSelectable(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    void mouseDown(const Event& event) override;
     void keyDown(const Event& event) override;
     void drawRect(GraphicsContext& context, Rect dirtyRect) override;
     // The ring follows the bezel's outline.
@@ -106,6 +113,13 @@ private:
     TextLayout textLayout(const std::string& text, double width) const;
     // The room the text leaves above its first line.
     double textTop() const;
+    // What a key does to the text in the editor; false for a key that goes on.
+    bool edit(TextView& editor, const Event& event);
+    void editorTextChanged(TextView& editor);
+    // The edited text as it shows: where it starts, scrolled, in the field.
+    double editedTextX(const TextLayout& whole) const;
+    void scrollCaretIntoView(const TextView& editor);
+    void drawEditedText(GraphicsContext& context, const TextView& editor);
 
     std::string stringValue_;
     std::string placeholder_;
@@ -118,6 +132,10 @@ private:
     bool editing_ = false;
     // Something was typed since the field took the focus.
     bool changed_ = false;
+    // The press under way brought the focus: it leaves the text selected.
+    bool focusedByPress_ = false;
+    // How far the edited text is scrolled to the left.
+    double scrollOffset_ = 0;
     TextAlignment alignment_ = TextAlignment::left;
     LineBreakMode lineBreakMode_ = LineBreakMode::byClipping;
     double preferredMaxWidth_ = 0;

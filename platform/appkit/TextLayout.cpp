@@ -425,6 +425,33 @@ int TextLayout::missingGlyphCount() const {
     return laidOut_->missing;
 }
 
+std::vector<std::size_t> TextLayout::caretPositions() const {
+    return characterStarts(*laidOut_);
+}
+
+double TextLayout::caretOffset(std::size_t index) const {
+    std::lock_guard lock(Pango::shared().mutex());
+    PangoLayoutLine* first = pango_layout_get_line_readonly(laidOut_->layout, 0);
+    if (!first) return 0;
+    const auto end = static_cast<std::size_t>(first->start_index + first->length);
+    int x = 0;
+    pango_layout_line_index_to_x(first, static_cast<int>(std::min(index, end)), FALSE, &x);
+    return points(x);
+}
+
+std::size_t TextLayout::caretPositionNear(double x) const {
+    std::size_t nearest = 0;
+    double distance = std::numeric_limits<double>::infinity();
+    for (const std::size_t at : caretPositions()) {
+        const double away = std::abs(caretOffset(at) - x);
+        if (away < distance) {
+            nearest = at;
+            distance = away;
+        }
+    }
+    return nearest;
+}
+
 void showTextLayout(cairo_t* cr, const TextLayout& layout, Point origin, double width,
                     TextAlignment alignment) {
     const Drawing& drawing = layout.drawing();

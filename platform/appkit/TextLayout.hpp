@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,15 @@ public:
     bool isTruncated() const;
     // Characters that no font of the platform has a glyph for.
     int missingGlyphCount() const;
+
+    // Where a caret may stand, as byte offsets: before each character (an
+    // accent with its letter, a flag's halves together) and at the end.
+    std::vector<std::size_t> caretPositions() const;
+    // How far from the first line's start the caret before byte `index`
+    // stands (its end, for an index past it).
+    double caretOffset(std::size_t index) const;
+    // The caret position nearest to `x` points from the first line's start.
+    std::size_t caretPositionNear(double x) const;
 
     // For the graphics context: draws the lines with the top of the first at
     // `origin.y`, each aligned in `width` from `origin.x`.

@@ -13,6 +13,19 @@
 
 namespace zelvana::platform {
 
+// A stretch of a text by byte offsets: from `location`, `length` long.
+struct TextRange {
+    std::size_t location = 0;
+    std::size_t length = 0;
+    std::size_t end() const { return location + length; }
+    bool operator==(const TextRange&) const = default;
+};
+
+// How the caret moves as the arrow keys ask, by whole characters.
+enum class CaretStep { left, right, toStart, toEnd };
+// Whether a move takes the selection along (Shift) or leaves a bare caret.
+enum class Selecting { moves, extends };
+
 // A text view inside its scroll view. The frame is the part on screen; the
 // bounds cover the whole document, one line height per line (no wrapping), and
 // never less than the frame. The visible rectangle is the frame's height of
@@ -25,14 +38,22 @@ public:
     TextStorage* textStorage() { return storage_.get(); }
     const TextStorage* textStorage() const { return storage_.get(); }
     const std::string& string() const { return storage_->string(); }
-    // Replacing the text drops the selection.
-    void setString(const std::string& text) {
-        storage_->setString(text);
-        allSelected_ = false;
-    }
-    // Selects the whole text, so the next typed text replaces it.
-    void selectAll() { allSelected_ = !storage_->string().empty(); }
-    bool hasSelectedAll() const { return allSelected_; }
+    // Replacing the text leaves the caret at its end.
+    void setString(const std::string& text);
+
+    // The selection: the caret where it is empty. Typing replaces it.
+    TextRange selectedRange() const;
+    // Kept within the text; the caret stands at its end.
+    void setSelectedRange(TextRange range);
+    void selectAll() { setSelectedRange({0, string().size()}); }
+    // The end of the selection that moves as it is extended.
+    std::size_t caretIndex() const { return caret_; }
+    // Editing as a person does it: typed text replaces the selection; Delete
+    // takes the selection, or the character before the caret, and says
+    // whether anything went.
+    void insertText(const std::string& text);
+    bool deleteBackward();
+    void moveCaret(CaretStep step, Selecting selecting);
 
     bool isEditable() const { return editable_; }
     void setEditable(bool editable) { editable_ = editable; }
@@ -68,7 +89,9 @@ private:
     Font font_;
     double scrollOffset_ = 0;
     int handledKeyDowns_ = 0;
-    bool allSelected_ = false;
+    // The selection runs from the anchor to the caret, either way round.
+    std::size_t anchor_ = 0;
+    std::size_t caret_ = 0;
     std::optional<KeyEvent> lastHandledKey_;
     Color insertionPointColor_ = Color::labelColor();
 };

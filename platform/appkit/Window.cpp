@@ -21,6 +21,8 @@ namespace {
 
 Window* currentKeyWindow = nullptr;
 Window* currentMainWindow = nullptr;
+// The event a window is handing to its views.
+const Event* handedOn = nullptr;
 
 bool sameScreen(const std::optional<Screen>& a, const std::optional<Screen>& b) {
     return a.has_value() == b.has_value() && (!a || *a == *b);
@@ -437,8 +439,17 @@ Button* buttonForKeyEquivalent(View& view, const Event& event) {
 
 }  // namespace
 
+const Event* Window::currentEvent() {
+    return handedOn;
+}
+
 void Window::sendEvent(const Event& event) {
     platform::assertMainThread();
+    // Put back on the way out: events may nest (a click that opens a sheet).
+    struct Current {
+        const Event* outer;
+        ~Current() { handedOn = outer; }
+    } current{std::exchange(handedOn, &event)};
     if (event.type == EventType::keyDown && contentView_) {
         // Held while it acts: the click may close the window.
         const auto content = contentView_;

@@ -281,6 +281,8 @@ public:
     // scroll to the view under it, and every pointer event to the tracking
     // areas it crosses.
     void sendEvent(const Event& event);
+    // The event a window's sendEvent is handing on, while it does; else null.
+    static const Event* currentEvent();
     // The end of the responder chain: a key no view took, or that came with
     // no first responder. Tab and Shift-Tab move the focus; Escape cancels.
     virtual void keyDown(const Event& event);

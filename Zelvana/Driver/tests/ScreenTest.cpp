@@ -169,21 +169,28 @@ TEST_F(ScreenTest, AnOpenScrollOverlayShowsNothingAndTakesEveryScrollMenuBarIncl
     EXPECT_EQ(scrolls, 2);
 }
 
-// The open panel's cell at `index` in reading order, its centre as "<x> <y>"
-// in the desktop file's coordinates.
-std::string cellCentre(platform::Window& panel, std::size_t index) {
+// The open panel's cell at `index` in reading order, in the desktop file's
+// coordinates; none past the last.
+std::optional<platform::Rect> cellFrame(platform::Window& panel, std::size_t index) {
     std::vector<platform::View*> cells;
     std::function<void(platform::View&)> walk = [&](platform::View& view) {
         if (dynamic_cast<gridpanel::GridUnitStackView*>(&view)) cells.push_back(&view);
         for (const auto& sub : view.subviews()) walk(*sub);
     };
     walk(*panel.contentView());
-    if (index >= cells.size()) return "";
+    if (index >= cells.size()) return std::nullopt;
     const auto inWindow = cells[index]->convertRectToView(cells[index]->bounds(), nullptr);
-    const auto global =
-        platform::Desktop::shared().boundsFromFrame(panel.convertRectToScreen(inWindow));
-    return std::to_string(global.minX() + global.width() / 2) + " " +
-           std::to_string(global.minY() + global.height() / 2);
+    return platform::Desktop::shared().boundsFromFrame(panel.convertRectToScreen(inWindow));
+}
+
+std::string point(double x, double y) {
+    return std::to_string(x) + " " + std::to_string(y);
+}
+
+// Its centre as "<x> <y>".
+std::string cellCentre(platform::Window& panel, std::size_t index) {
+    const auto frame = cellFrame(panel, index);
+    return frame ? point(frame->midX(), frame->midY()) : "";
 }
 
 TEST_F(ScreenTest, AClickOnAPanelCellSwitchesToItsSpace) {
@@ -211,6 +218,30 @@ TEST_F(ScreenTest, ACellHeldOverAnotherPlacePrintsWhereItWouldLand) {
     EXPECT_EQ(printed.back(), "panel: row 1: 1 | 2 | 3 (current) (highlighted)")
         << "the current space moved to the end";
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ScreenTest, ADraggedCellShowsItsImageUnderThePointerOverTheLandingPlace) {
+    begin();
+    auto* panel = tapShow();
+    ASSERT_TRUE(panel);
+    const platform::Rect first = *cellFrame(*panel, 0);
+    const platform::Rect third = *cellFrame(*panel, 2);
+    // The drag begins a little way from the press; from there the image follows.
+    run({("mouse down " + point(first.midX(), first.midY())).c_str(),
+         ("move " + point(first.midX() + 12, first.midY())).c_str(),
+         ("move " + point(third.midX(), third.midY())).c_str()});
+    // Whether the picture is bluish `x` points across the cells' middle.
+    const auto bluish = [&](const platform::Image& picture, double x, int by) {
+        const auto pixel = picture.pixelAt(static_cast<int>(x), static_cast<int>(third.midY()));
+        return pixel.blue > pixel.red + by;
+    };
+    const double outline = third.minX() - 12 + 2;
+    // The image's highlighted outline, and the landing place's indigo border through it.
+    const auto dragging = *Snapshot::picture(1);
+    EXPECT_TRUE(bluish(dragging, outline, 100));
+    EXPECT_TRUE(bluish(dragging, third.minX() + 0.5, 25));
+    run({"mouse up"});
+    EXPECT_FALSE(bluish(*Snapshot::picture(1), outline, 20)) << "gone with the drag";
 }
 
 }  // namespace

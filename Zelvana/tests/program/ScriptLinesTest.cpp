@@ -53,5 +53,27 @@ TEST_F(ProgramTest, ASpaceRenamedWithAnAccentIsFoundTypingItWithOrWithout) {
     EXPECT_EQ(rows, (std::vector<std::string>{shown, found, shown, found})) << ended.output;
 }
 
+// Option-Return opens the rename with the whole title selected: typing
+// replaces it, and Command-A selects it again.
+TEST_F(ProgramTest, RenamingATitledSpaceReplacesTheTitle) {
+    const std::string rename = "press opt+return\nwait 300\n";
+    const std::string keep = "press return\nwait 300\npanel\n";
+    const auto ended = play(
+        "wait 1500\nswitch 1 2\nwait 300\nswitch 1 1\nwait 2500\n"
+        "record show f5\npress f5\npress right\n" +
+        rename + "type Über\n" + keep + rename + "type Neu\n" + keep + rename +
+        "press right\npress cmd+a\npress delete\n" + keep);
+    EXPECT_EQ(ended.errors, "");
+    std::vector<std::string> rows;
+    for (const auto& line : ended.outputLines()) {
+        if (line.starts_with("panel: row")) rows.push_back(line);
+    }
+    EXPECT_EQ(rows,
+              (std::vector<std::string>{R"(panel: row 1: 1 (current) | 2 "Über" (highlighted))",
+                                        R"(panel: row 1: 1 (current) | 2 "Neu" (highlighted))",
+                                        R"(panel: row 1: 1 (current) | 2 (highlighted))"}))
+        << ended.output;
+}
+
 }  // namespace
 }  // namespace zelvana::core::test

@@ -109,5 +109,38 @@ TEST_F(FocusRingTest, TheRingKeepsToTheMaskBoundsAndMovesOnceTheViewNotesIt) {
     EXPECT_TRUE(ringedLeftOf(inWindow.offsetBy(60, 0)));
 }
 
+// A field as wide as its text, as a self-sizing one grows while it is typed in.
+class GrowingField final : public TextField {
+    void textDidChange() override {
+        TextField::textDidChange();
+        setFrameSize({intrinsicContentSize().width, frame().height()});
+    }
+};
+
+TEST_F(FocusRingTest, TabSkipsHiddenViewsAndTheRingFollowsAFieldThatGrows) {
+    auto hiddenBox = std::make_shared<View>(Rect::make(150, 0, 100, 50));
+    hiddenBox->addSubview(fieldAt(10));
+    hiddenBox->setHidden(true);
+    window.contentView()->addSubview(hiddenBox);
+    second->setHidden(true);
+    testing::clickMiddleOf(*first);
+    press(kVK_Tab);
+    press(kVK_Tab);
+    EXPECT_EQ(window.firstResponder(), first.get()) << "past the hidden field and box";
+
+    auto growing = std::make_shared<GrowingField>();
+    growing->setFrame(Rect::make(150, 100, 20, 22));
+    window.contentView()->addSubview(growing);
+    testing::clickMiddleOf(*growing);
+    const auto ringedRightOf = [&](Rect rect) {
+        return testing::showsFocusRingAt(window, {rect.maxX() + 1.5, rect.midY()});
+    };
+    const Rect small = growing->frame();
+    EXPECT_TRUE(ringedRightOf(small));
+    for (int typed = 0; typed < 8; ++typed) press(13);  // w
+    EXPECT_TRUE(ringedRightOf(growing->frame()));
+    EXPECT_FALSE(ringedRightOf(small)) << "not where it ended before";
+}
+
 }  // namespace
 }  // namespace zelvana::platform

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/appkit/Menu.hpp"
+#include "platform/appkit/Screen.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/simulator/Mouse.hpp"
 #include "platform/testing/SimulatedInput.hpp"
@@ -97,6 +98,49 @@ TEST_F(PopUpButtonTest, AClickOutsideClosesTheMenuAndAPressDraggedToAnItemChoose
     clickMiddleOf(*popUp);
     EXPECT_EQ(Menu::trackingMenu(), nullptr) << "a disabled pop-up stays shut";
 }
+
+enum class Edge { right, bottom, bottomRight };
+
+struct EdgeCase {
+    const char* name;
+    std::size_t screen;
+    Edge edge;
+    friend void PrintTo(const EdgeCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class PopUpMenuAtAnEdge : public PopUpButtonTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+// Wider than the button, and with the first item selected its rows run on
+// below it: opened at an edge, the menu would cross it.
+TEST_P(PopUpMenuAtAnEdge, StaysOnTheScreenOfItsButton) {
+    const auto [name, index, edge] = GetParam();
+    popUp->addItem("Columns as wide as the widest space ever was", 9);
+    popUp->selectItemWithTag(1);
+    const Rect visible = Screen::screens().at(index).visibleFrame();
+    const Rect button =
+        window.convertRectToScreen(popUp->convertRectToView(popUp->bounds(), nullptr));
+    const bool right = edge != Edge::bottom;
+    const bool bottom = edge != Edge::right;
+    const double dx = right ? visible.maxX() - button.maxX() : visible.midX() - button.midX();
+    const double dy = bottom ? visible.minY() + 2 - button.minY() : visible.midY() - button.midY();
+    window.setFrameOrigin({window.frame().minX() + dx, window.frame().minY() + dy});
+
+    clickMiddleOf(*popUp);
+    const Menu* menu = popUp->openMenu();
+    ASSERT_NE(menu, nullptr);
+    const Rect frame = *menu->frame();
+    EXPECT_TRUE(visible.contains(frame)) << "the menu at " << frame.minX() << ", " << frame.minY()
+                                         << " " << frame.width() << " x " << frame.height();
+    EXPECT_GT(frame.width(), 160) << "as wide as its widest item";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PopUpMenuAtAnEdge,
+                         ::testing::Values(EdgeCase{"RightOfTheFirst", 0, Edge::right},
+                                           EdgeCase{"BottomOfTheFirst", 0, Edge::bottom},
+                                           EdgeCase{"CornerOfTheFirst", 0, Edge::bottomRight},
+                                           EdgeCase{"RightOfTheSecond", 1, Edge::right},
+                                           EdgeCase{"BottomOfTheSecond", 1, Edge::bottom}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zelvana::platform

@@ -50,6 +50,7 @@ TEST(TextFieldTest, FirstResponderEditsThroughTheFieldEditorAndTellsTheDelegate)
     ASSERT_TRUE(window.makeFirstResponder(field.get()));
     EXPECT_EQ(field->currentEditor(), &window.fieldEditor());
     EXPECT_EQ(window.fieldEditor().string(), "ab");
+    window.sendEvent(key(124, "\x1d"));  // the caret to the end of the selected text
     window.sendEvent(key(0, "é"));
     window.sendEvent(key(51, ""));  // Delete takes the whole last character
     window.sendEvent(key(51, ""));

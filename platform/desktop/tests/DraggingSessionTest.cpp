@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/appkit/GraphicsContext.hpp"
 #include "platform/appkit/View.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/desktop/tests/DesktopFixture.hpp"
@@ -144,6 +145,28 @@ TEST_F(DraggingSessionTest, ViewsWithoutTheDraggedTypeHearNothing) {
     EXPECT_FALSE(DraggingSession::current()->drop());
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(source->beginDraggingSession({}, Event{}, source), nullptr) << "nothing to drag";
+}
+
+TEST_F(DraggingSessionTest, TheImageFollowsThePointerFromTheItemsFrameAndShowsWhatLiesBeneath) {
+    source->setFrame(Rect::make(20, 30, 40, 10));
+    view->addSubview(source);
+    item.draggingFrame = source->bounds();
+    item.image = Image(Size{40, 10}, 40, 10);
+    GraphicsContext(*item.image).fillRect(source->bounds());  // black
+    begin(at(25, 35))->moveTo(at(125, 85));
+    const Point corner = at(120, 80);
+    ASSERT_EQ(DraggingSession::current()->draggingImages().size(), 1u);
+    EXPECT_EQ(DraggingSession::current()->draggingImages()[0].frame, (Rect{corner, {40, 10}}));
+
+    Image screen(Size{200, 200}, 200, 200);
+    {
+        GraphicsContext context(screen);
+        context.setFillColor(Color::white());
+        context.fillRect(Rect::make(0, 0, 200, 200));
+        DraggingSession::current()->drawImages(context, {corner.x - 100, corner.y - 100});
+    }
+    EXPECT_NEAR(screen.pixelAt(120, 105).red, 64, 2) << "a quarter of the white beneath";
+    EXPECT_EQ(screen.pixelAt(99, 105).red, 255);
 }
 
 }  // namespace
