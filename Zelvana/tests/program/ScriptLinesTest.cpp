@@ -20,6 +20,7 @@ TEST_F(ProgramTest, RefusedLinesEndTheRunWithStatusOne) {
         {"switch 9 1\n", "script line 1: there is no display 9\n", 1},
         {"switch 1 9\n", "script line 1: display 1 has no space 9\n", 1},
         {"type Café naïve à mañana\n", "", 0},
+        {"type Zelvana — “fast” ﬁ € ¿\n", "", 0},  // Option and Option-Shift
         {"type 漢\n", "script line 1: no key types \"漢\" on the com.apple.keylayout.US layout\n",
          1},
         {"menu Settings...\nclose\n", "", 0},
