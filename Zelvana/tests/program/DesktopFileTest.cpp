@@ -22,9 +22,17 @@ TEST_F(ProgramTest, ABrokenDesktopFileIsRefusedNamingTheEntry) {
         std::string message;
         int status;
     } rows[] = {
-        {"{", "not valid JSON (at byte 2)", 1},
+        {"{",
+         "not valid JSON at line 1, column 2: unexpected end of input; expected string literal", 1},
         {withDisplays(kDisplay) + std::string(1, '\0') + "garbage",
-         "not valid JSON (at byte " + std::to_string(withDisplays(kDisplay).size() + 1) + ")", 1},
+         "not valid JSON at line 1, column " + std::to_string(withDisplays(kDisplay).size() + 1) +
+             ": a NUL byte, which JSON never holds",
+         1},
+        // Columns count characters, not bytes; the token read last is not quoted.
+        {"{\n  \"displays\": [\n    {\"name\": \"Écran\", \"number\": tru}\n  ]\n}",
+         "not valid JSON at line 3, column 36: invalid literal", 1},
+        {"{\"displays\": []\n\n,}",
+         "not valid JSON at line 3, column 2: unexpected '}'; expected string literal", 1},
         {"{}", "displays is missing", 1},
         {withDisplays(""), "displays is empty; a desktop has at least one display", 1},
         {withDisplays(kDisplay, R"(, "mainDisplay": 2)"), "mainDisplay is 2, which no display has",
