@@ -9,6 +9,7 @@
 #include "platform/appkit/Workspace.hpp"
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/SystemFolders.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/input/SymbolicHotKeys.hpp"
 #include "platform/simulator/DesktopFile.hpp"
 #include "platform/simulator/DesktopWindowServer.hpp"
@@ -514,8 +515,9 @@ bool Desktop::loadAtLaunch(const std::optional<std::filesystem::path>& file, std
         if (error) *error = reason + ", nor can it be kept aside: " + moveError;
         return false;
     }
-    std::fprintf(stderr, "zelvana: the saved desktop cannot be read (%s); its text is kept in %s\n",
-                 reason.c_str(), aside->c_str());
+    const std::string line = "zelvana: the saved desktop cannot be read (" + reason +
+                             "); its text is kept in " + aside->string();
+    std::fprintf(stderr, "%s\n", terminalText(line).c_str());
     std::fflush(stderr);
     return false;
 }

@@ -36,6 +36,39 @@ TEST_F(ProgramTest, RefusedLinesEndTheRunWithStatusOne) {
     }
 }
 
+// A refusal quotes what the person gave, which may hold anything: control
+// characters come out escaped and bytes that are not UTF-8 as U+FFFD, as in
+// the output lines, so nothing of it can steer the terminal.
+TEST_F(ProgramTest, RefusalsEscapeWhatWouldSteerTheTerminal) {
+    int scripts = 0;
+    const auto script = [&](const std::string& lines) {
+        const auto file = write(std::to_string(++scripts) + ".script", lines);
+        return std::vector<std::string>{"--desktop", (kExamples / "desktop.json").string(),
+                                        "--script", file.string()};
+    };
+    const auto desktop = write("desktop.json", R"({"displays": [{"number": 1,
+        "frame": [0, 0, 800, 600]}], "keyboardLayout": "\u001b]0;owned\u0007"})");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string errors;
+    } rows[] = {
+        {script("hop \x1b[2J\x7f\xc2\x9b\r\n"),
+         R"(script line 1: unknown command "hop \u001b[2J\u007f\u009b")"},
+        {script("type a\x08\n"),
+         R"(script line 1: no key types "\b" on the com.apple.keylayout.US layout)"},
+        {script("menu Quit \xff\xfe\n"),
+         "script line 1: the menu has no item \"Quit \uFFFD\uFFFD\""},
+        {{"--\x1b[2J"}, R"(unknown option "--\u001b[2J")"},
+        {{"--desktop", desktop.string()},
+         "cannot load the desktop: " + desktop.string() +
+             R"(: keyboardLayout is "\u001b]0;owned\u0007", not "U.S." or "German")"},
+    };
+    for (const auto& [arguments, errors] : rows) {
+        const auto ended = run(arguments);
+        EXPECT_EQ(ended.errors.substr(0, ended.errors.find('\n')), errors) << arguments.back();
+    }
+}
+
 // The panel searches by each key's own character: é is opt+e, then e.
 TEST_F(ProgramTest, ASpaceRenamedWithAnAccentIsFoundTypingItWithOrWithout) {
     const auto ended = play(
