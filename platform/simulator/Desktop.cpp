@@ -439,6 +439,10 @@ DesktopFile Desktop::file() const {
 bool Desktop::readJsonText(const std::string& text, std::string* error) {
     auto file = DesktopFile::fromJsonText(text, error);
     if (!file) return false;
+    // Ignored, but said, so that a misspelt member is found.
+    for (const auto& note : file->unknownMembers) {
+        std::fprintf(stderr, "%s\n", terminalText("desktop: " + note).c_str());
+    }
     clearModel();
     // A display without spaces numbers its new one after every space of the file.
     for (const auto& display : file->displays) {
