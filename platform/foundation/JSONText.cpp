@@ -75,7 +75,7 @@ std::string refusal(std::string_view text, std::size_t offset, std::string_view 
 class FailureReader final : public nlohmann::json_sax<nlohmann::json> {
 public:
     std::size_t offset = 0;
-    std::string reason;
+    std::string reason = "the parser stopped";
 
     bool null() override { return true; }
     bool boolean(bool) override { return true; }

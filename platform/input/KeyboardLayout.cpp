@@ -97,7 +97,7 @@ struct OptionKey {
 
 // The U.S. layout's Option and Option-Shift characters, row by row as the
 // keys lie; Option's ´, `, ˆ, ¨ and ˜ are dead keys, Option-Shift's the same
-// accents typed at once.
+// accents typed at once. Option-Shift-K is the Apple logo, U+F8FF.
 void addUSOptionKeys(KeyTable& table) {
     // clang-format off
     constexpr OptionKey keys[] = {
