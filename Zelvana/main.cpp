@@ -21,6 +21,7 @@
 #include "platform/appkit/WindowController.hpp"
 #include "platform/dispatch/Queue.hpp"
 #include "platform/foundation/SaveFailures.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/simulator/Desktop.hpp"
 
 namespace {
@@ -57,8 +58,9 @@ void printLine(const std::string& line) {
     }
 }
 
+// Refusals quote what the person wrote, which may hold anything.
 void printError(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fprintf(stderr, "%s\n", platform::terminalText(line).c_str());
     std::fflush(stderr);
 }
 

@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string written = desktop->toJsonText();
     const auto reread = DesktopFile::fromJsonText(written, &error);
     fuzz::require(reread.has_value(), "a written desktop file reads");
+    fuzz::require(reread->unknownMembers.empty(),
+                  "a written desktop file holds known members only");
     fuzz::require(sameDesktop(*desktop, *reread), "a written desktop file reads the same");
     fuzz::require(reread->toJsonText() == written, "writing a desktop file is a fixed point");
     return 0;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 #include "GridPanel/GridElement.hpp"
 #include "GridPanel/GridPanelWindow.hpp"
@@ -13,6 +12,7 @@
 #include "platform/appkit/MenuItem.hpp"
 #include "platform/appkit/StatusBar.hpp"
 #include "platform/appkit/StatusItem.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/simulator/Desktop.hpp"
 #include "platform/simulator/Keyboard.hpp"
 
@@ -64,10 +64,7 @@ void describeItems(const platform::Menu& menu, const std::string& path,
 }  // namespace
 
 std::string lineText(const std::string& text) {
-    // Bytes that are not UTF-8 show as U+FFFD rather than stopping the line.
-    const auto quoted =
-        nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    return quoted.substr(1, quoted.size() - 2);
+    return platform::terminalText(text, platform::Quotes::escape);
 }
 
 std::vector<std::string> describeShownSpaces() {

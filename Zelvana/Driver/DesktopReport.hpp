@@ -18,8 +18,9 @@ namespace zelvana::driver {
 // What a person sees of the simulated desktop, as the program's output lines.
 
 // A name or title as the lines show it: written as a JSON string's content
-// (`"` as `\"`, `\` as `\\`, a line feed as `\n`, U+0000 as `\u0000`), so a
-// name can neither end its line early nor cut it short.
+// (`"` as `\"`, `\` as `\\`, a line feed as `\n`, U+0000 as `\u0000`, ESC as
+// `\u001b`), so a name can neither end its line early, cut it short nor steer
+// the terminal.
 std::string lineText(const std::string& text);
 
 // The space each display shows, one line per display, e.g.

@@ -163,5 +163,21 @@ TEST(GlyphCoverageTest, KeyNamesModifierSymbolsAndKeycapNumbersHaveGlyphs) {
     }
 }
 
+// Titles are the person's own: the faces that draw them cover the scripts of
+// Chinese, Japanese and Korean, in the plain and bold faces alike.
+TEST(GlyphCoverageTest, ChineseJapaneseAndKoreanTitlesHaveGlyphs) {
+    const std::string title = "日本語 한국어 中文 ひらがな カタカナ の";
+    for (const auto& font : {platform::Font::systemFont(13), platform::Font::boldSystemFont(13),
+                             *platform::Font::named("Menlo", 11)}) {
+        EXPECT_EQ(platform::TextLayout(title, font).missingGlyphCount(), 0) << font.fontName();
+    }
+    // One face draws the Han and kana, each as wide as the font is high, though
+    // other faces hold a few of them (中, の) in designs of their own.
+    const auto large = platform::Font::systemFont(100);
+    for (const char* character : {"中", "文", "の", "カ"}) {
+        EXPECT_EQ(platform::TextLayout(character, large).size().width, 100) << character;
+    }
+}
+
 }  // namespace
 }  // namespace zelvana::core

@@ -34,11 +34,17 @@ constexpr std::array kFontFiles{
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
     "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
 };
 
 // Letters first, then the faces that hold ⓘ, keycaps and the key symbols.
+// Chinese, Japanese and Korean come before Symbola, which holds a few of
+// their characters (中, の) in another design. One regional face of the
+// collection is named, so the Han characters they share always take its forms.
 constexpr const char* kKeycapFace = "Symbola";
-constexpr const char* kFallbacks = "DejaVu Sans, Noto Sans Symbols, Noto Sans Symbols2, Symbola";
+constexpr const char* kFallbacks =
+    "DejaVu Sans, Noto Sans Symbols, Noto Sans Symbols2, Noto Sans CJK SC, Symbola";
 
 bool isMonospaced(const std::string& name) {
     return name == "Monaco" || name == "Menlo" || name == "Courier";

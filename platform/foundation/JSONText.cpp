@@ -64,6 +64,66 @@ std::optional<std::string> dumpChecked(const Json& value, int indent, std::strin
     }
 }
 
+// Where the byte at `offset` lies, as an editor counts: lines from 1, and
+// characters (not bytes) from 1 along its line.
+std::string place(std::string_view text, std::size_t offset) {
+    const auto before = text.substr(0, std::min(offset, text.size()));
+    const auto newline = before.rfind('\n');
+    const auto line = before.substr(newline == std::string_view::npos ? 0 : newline + 1);
+    const auto lines = std::count(before.begin(), before.end(), '\n') + 1;
+    const auto characters = std::count_if(line.begin(), line.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // no continuation byte
+    });
+    return "line " + std::to_string(lines) + ", column " + std::to_string(characters + 1);
+}
+
+std::string refusal(std::string_view text, std::size_t offset, std::string_view reason) {
+    return "not valid JSON at " + place(text, offset) + ": " + std::string(reason);
+}
+
+// Reads the text again, once it failed, for what the parser says of the
+// failure: the token it last read is quoted there, and that may hold anything.
+class FailureReader final : public nlohmann::json_sax<nlohmann::json> {
+public:
+    std::size_t offset = 0;
+    std::string reason = "the parser stopped";
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& lastToken,
+                     const nlohmann::detail::exception& failure) override {
+        // Counted from 1, and one past the end when the text ended too soon.
+        offset = position == 0 ? 0 : position - 1;
+        reason = withoutToken(failure.what(), lastToken);
+        return false;
+    }
+
+private:
+    // "[...] parse error at line 1, column 2: syntax error while parsing
+    // value - invalid literal; last read: 'tru'; expected ..." as "invalid
+    // literal; expected ...".
+    static std::string withoutToken(std::string message, const std::string& lastToken) {
+        const auto start = message.find(" - ");
+        if (start == std::string::npos) return "the parser stopped";
+        message.erase(0, start + 3);
+        const std::string quoted = "; last read: '" + lastToken + "'";
+        if (const auto token = message.find(quoted); token != std::string::npos) {
+            message.erase(token, quoted.size());
+        }
+        return message;
+    }
+};
+
 }  // namespace
 
 bool isParsable(std::string_view text, std::string* error) {
@@ -79,7 +139,7 @@ bool isParsable(std::string_view text, std::string* error) {
     // The parser takes a NUL byte for the end of the text and would ignore
     // what follows; JSON holds none, not even inside a string.
     if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
-        refuse(error, "not valid JSON (at byte " + std::to_string(nul + 1) + ")");
+        refuse(error, refusal(text, nul, "a NUL byte, which JSON never holds"));
         return false;
     }
     return true;
@@ -89,8 +149,10 @@ std::optional<nlohmann::json> parse(std::string_view text, std::string* error) {
     if (!isParsable(text, error)) return std::nullopt;
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& failure) {
-        return refuse(error, "not valid JSON (at byte " + std::to_string(failure.byte) + ")");
+    } catch (const nlohmann::json::parse_error&) {
+        FailureReader failure;
+        nlohmann::json::sax_parse(text, &failure);
+        return refuse(error, refusal(text, failure.offset, failure.reason));
     } catch (const std::exception&) {
         return refuse(error, "not valid JSON");
     }

@@ -47,7 +47,8 @@ std::optional<T> integer(const nlohmann::json& value) {
 }
 
 // Absent, with the reason in `error`, when the text is too large, nested too
-// deeply or not JSON. The reason never quotes the text.
+// deeply or not JSON: "not valid JSON at line 3, column 14: invalid literal".
+// The reason never quotes the text.
 std::optional<nlohmann::json> parse(std::string_view text, std::string* error = nullptr);
 // False, with the reason in `error`, for a text too large, nested too
 // deeply or holding a NUL byte: the checks parse makes before it starts.

@@ -11,13 +11,15 @@ namespace zelvana::platform {
 
 namespace {
 
-// What one key gives without and with Shift, and with Option alone (empty
-// when Option changes nothing); letters follow caps lock too.
+// What one key gives without and with Shift, and with Option alone and
+// Option-Shift (empty when Option changes nothing); letters follow caps lock
+// too.
 struct KeyCharacters {
     std::string plain;
     std::string shifted;
     bool letter = false;
     std::string option{};
+    std::string optionShifted{};
 };
 using KeyTable = std::map<std::uint16_t, KeyCharacters>;
 
@@ -26,11 +28,14 @@ constexpr std::uint32_t kCapsLockState = 0x04;
 constexpr std::uint32_t kOptionState = 0x08;
 
 // Which of a key's characters the modifier state picks.
-enum class Level { plain, shifted, option };
+enum class Level { plain, shifted, option, optionShifted };
 
 Level levelOf(const KeyCharacters& key, std::uint32_t modifierKeyState) {
-    if ((modifierKeyState & kShiftState) != 0) return Level::shifted;
-    if ((modifierKeyState & kOptionState) != 0 && !key.option.empty()) return Level::option;
+    const bool shift = (modifierKeyState & kShiftState) != 0;
+    if ((modifierKeyState & kOptionState) != 0 && !key.option.empty()) {
+        return shift ? Level::optionShifted : Level::option;
+    }
+    if (shift) return Level::shifted;
     if (key.letter && (modifierKeyState & kCapsLockState) != 0) return Level::shifted;
     return Level::plain;
 }
@@ -41,6 +46,8 @@ const std::string& characterAt(const KeyCharacters& key, Level level) {
             return key.shifted;
         case Level::option:
             return key.option;
+        case Level::optionShifted:
+            return key.optionShifted;
         default:
             return key.plain;
     }
@@ -81,17 +88,37 @@ void addDigitRow(KeyTable& table, const char* shiftedDigits[10]) {
     }
 }
 
-// The U.S. layout's Option characters; ´, `, ˆ, ¨ and ˜ are dead keys.
+// What a key types with Option and with Option-Shift.
+struct OptionKey {
+    std::uint16_t code;
+    const char* option;
+    const char* optionShifted;
+};
+
+// The U.S. layout's Option and Option-Shift characters, row by row as the
+// keys lie; Option's ´, `, ˆ, ¨ and ˜ are dead keys, Option-Shift's the same
+// accents typed at once. Option-Shift-K is the Apple logo, U+F8FF.
 void addUSOptionKeys(KeyTable& table) {
-    const std::map<std::uint16_t, std::string> option = {
-        {0, "å"},  {11, "∫"}, {8, "ç"},  {2, "∂"},  {14, "´"}, {3, "ƒ"},  {5, "©"},  {4, "˙"},
-        {34, "ˆ"}, {38, "∆"}, {40, "˚"}, {37, "¬"}, {46, "µ"}, {45, "˜"}, {31, "ø"}, {35, "π"},
-        {12, "œ"}, {15, "®"}, {1, "ß"},  {17, "†"}, {32, "¨"}, {9, "√"},  {13, "∑"}, {7, "≈"},
-        {16, "¥"}, {6, "Ω"},  {18, "¡"}, {19, "™"}, {20, "£"}, {21, "¢"}, {23, "∞"}, {22, "§"},
-        {26, "¶"}, {28, "•"}, {25, "ª"}, {29, "º"}, {27, "–"}, {24, "≠"}, {33, "“"}, {30, "‘"},
-        {42, "«"}, {41, "…"}, {39, "æ"}, {43, "≤"}, {47, "≥"}, {44, "÷"}, {50, "`"},
+    // clang-format off
+    constexpr OptionKey keys[] = {
+        {50, "`", "`"}, {18, "¡", "⁄"}, {19, "™", "€"}, {20, "£", "‹"}, {21, "¢", "›"},
+        {23, "∞", "ﬁ"}, {22, "§", "ﬂ"}, {26, "¶", "‡"}, {28, "•", "°"}, {25, "ª", "·"},
+        {29, "º", "‚"}, {27, "–", "—"}, {24, "≠", "±"},
+        {12, "œ", "Œ"}, {13, "∑", "„"}, {14, "´", "´"}, {15, "®", "‰"}, {17, "†", "ˇ"},
+        {16, "¥", "Á"}, {32, "¨", "¨"}, {34, "ˆ", "ˆ"}, {31, "ø", "Ø"}, {35, "π", "∏"},
+        {33, "“", "”"}, {30, "‘", "’"}, {42, "«", "»"},
+        {0, "å", "Å"}, {1, "ß", "Í"}, {2, "∂", "Î"}, {3, "ƒ", "Ï"}, {5, "©", "˝"},
+        {4, "˙", "Ó"}, {38, "∆", "Ô"}, {40, "˚", "\uF8FF"}, {37, "¬", "Ò"}, {41, "…", "Ú"},
+        {39, "æ", "Æ"},
+        {6, "Ω", "¸"}, {7, "≈", "˛"}, {8, "ç", "Ç"}, {9, "√", "◊"}, {11, "∫", "ı"},
+        {45, "˜", "˜"}, {46, "µ", "Â"}, {43, "≤", "¯"}, {47, "≥", "˘"}, {44, "÷", "¿"},
+        {49, "\u00A0", "\u00A0"},  // a no-break space
     };
-    for (const auto& [code, text] : option) table[code].option = text;
+    // clang-format on
+    for (const auto& key : keys) {
+        table[key.code].option = key.option;
+        table[key.code].optionShifted = key.optionShifted;
+    }
 }
 
 KeyTable usTable() {
@@ -122,7 +149,10 @@ KeyTable usTable() {
 // Option changes nothing on the German layout here.
 KeyTable germanTable() {
     KeyTable table = usTable();
-    for (auto& [code, key] : table) key.option.clear();
+    for (auto& [code, key] : table) {
+        key.option.clear();
+        key.optionShifted.clear();
+    }
     // QWERTZ: the Y and Z keys trade places.
     table[16] = {"z", "Z", true};
     table[6] = {"y", "Y", true};

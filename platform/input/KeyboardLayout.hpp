@@ -48,9 +48,9 @@ public:
     // Translates one key with the Carbon modifier state shifted right by 8
     // bits (shift 0x02, caps lock 0x04, option 0x08, control 0x10), as the
     // system's key translation takes it. Shift and caps lock choose the
-    // shifted character (caps lock for letters only); option alone chooses
-    // the U.S. layout's Option character (shift with option gives the
-    // shifted one); control changes nothing here. A key without a character
+    // shifted character (caps lock for letters only); option, and option
+    // with shift, choose the U.S. layout's Option and Option-Shift
+    // characters; control changes nothing here. A key without a character
     // gives an empty text.
     KeyTranslation translate(std::uint16_t keyCode, KeyAction action,
                              std::uint32_t modifierKeyState) const;

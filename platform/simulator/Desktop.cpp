@@ -10,6 +10,7 @@
 #include "platform/dispatch/Queue.hpp"
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/SystemFolders.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/input/SymbolicHotKeys.hpp"
 #include "platform/simulator/DesktopFile.hpp"
 #include "platform/simulator/DesktopWindowServer.hpp"
@@ -465,6 +466,10 @@ DesktopFile Desktop::file() const {
 bool Desktop::readJsonText(const std::string& text, std::string* error) {
     auto file = DesktopFile::fromJsonText(text, error);
     if (!file) return false;
+    // Ignored, but said, so that a misspelt member is found.
+    for (const auto& note : file->unknownMembers) {
+        std::fprintf(stderr, "%s\n", terminalText("desktop: " + note).c_str());
+    }
     clearModel();
     // A display without spaces numbers its new one after every space of the file.
     for (const auto& display : file->displays) {
@@ -541,8 +546,9 @@ bool Desktop::loadAtLaunch(const std::optional<std::filesystem::path>& file, std
         if (error) *error = reason + ", nor can it be kept aside: " + moveError;
         return false;
     }
-    std::fprintf(stderr, "zelvana: the saved desktop cannot be read (%s); its text is kept in %s\n",
-                 reason.c_str(), aside->c_str());
+    const std::string line = "zelvana: the saved desktop cannot be read (" + reason +
+                             "); its text is kept in " + aside->string();
+    std::fprintf(stderr, "%s\n", terminalText(line).c_str());
     std::fflush(stderr);
     return false;
 }

@@ -151,7 +151,8 @@ public:
     // only when the given file could not be read, or a saved one not kept.
     bool loadAtLaunch(const std::optional<std::filesystem::path>& file,
                       std::string* error = nullptr);
-    // The JSON text of the desktop file and back.
+    // The JSON text of the desktop file and back; reading names each member
+    // it ignores on standard error ("desktop: unknown member ...").
     std::string jsonText() const;
     bool readJsonText(const std::string& text, std::string* error = nullptr);
 

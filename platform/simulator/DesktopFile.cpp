@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/foundation/JSONText.hpp"
+#include "platform/simulator/DesktopFileMembers.hpp"
 
 namespace zelvana::platform {
 
@@ -456,6 +457,7 @@ std::optional<DesktopFile> DesktopFile::fromJsonText(const std::string& text, st
         }
         checkDisplays(file);
         checkWindows(file);
+        file.unknownMembers = unknownMemberNotes(root);
         return file;
     } catch (const std::exception& failure) {
         if (error) *error = failure.what();

@@ -46,6 +46,9 @@ struct DesktopFile {
     bool inputMonitoring = true;
     std::optional<std::vector<SystemShortcut>> systemShortcuts;
     KeyboardLayout::Kind keyboardLayout = KeyboardLayout::Kind::us;
+    // Read, never written: a line for each member the file holds that no rule
+    // names, which reading ignored (see DesktopFileMembers.hpp).
+    std::vector<std::string> unknownMembers;
 
     // Pretty-printed JSON.
     std::string toJsonText() const;

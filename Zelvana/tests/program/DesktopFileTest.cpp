@@ -22,9 +22,17 @@ TEST_F(ProgramTest, ABrokenDesktopFileIsRefusedNamingTheEntry) {
         std::string message;
         int status;
     } rows[] = {
-        {"{", "not valid JSON (at byte 2)", 1},
+        {"{",
+         "not valid JSON at line 1, column 2: unexpected end of input; expected string literal", 1},
         {withDisplays(kDisplay) + std::string(1, '\0') + "garbage",
-         "not valid JSON (at byte " + std::to_string(withDisplays(kDisplay).size() + 1) + ")", 1},
+         "not valid JSON at line 1, column " + std::to_string(withDisplays(kDisplay).size() + 1) +
+             ": a NUL byte, which JSON never holds",
+         1},
+        // Columns count characters, not bytes; the token read last is not quoted.
+        {"{\n  \"displays\": [\n    {\"name\": \"Écran\", \"number\": tru}\n  ]\n}",
+         "not valid JSON at line 3, column 36: invalid literal", 1},
+        {"{\"displays\": []\n\n,}",
+         "not valid JSON at line 3, column 2: unexpected '}'; expected string literal", 1},
         {"{}", "displays is missing", 1},
         {withDisplays(""), "displays is empty; a desktop has at least one display", 1},
         {withDisplays(kDisplay, R"(, "mainDisplay": 2)"), "mainDisplay is 2, which no display has",
@@ -71,6 +79,35 @@ TEST_F(ProgramTest, ABrokenDesktopFileIsRefusedNamingTheEntry) {
         EXPECT_EQ(ended.output, "") << text;
     }
     EXPECT_FALSE(fs::exists(folders.config() / "zelvana")) << "nothing stored";
+}
+
+// A member no rule names is still ignored, but named on standard error, with
+// the member it was likely meant to be; every object of the file is read so.
+TEST_F(ProgramTest, AnUnknownMemberIsIgnoredAndNamedWithTheNearestOne) {
+    const auto file = write("desktop.json", R"({"keyboardlayout": "German", "x\u001b[2J": 1,
+        "displays": [{"number": 1, "frame": [0, 0, 800, 600], "spcaes": [1, 2, 3]}],
+        "applications": [{"pid": 7, "name": "Mail", "bundleID": "com.apple.mail"}],
+        "windows": [{"pid": 7, "bounds": [0, 0, 9, 9], "nmae": "Inbox", "AllSpaces": true}],
+        "permissions": {"acessibility": false},
+        "systemShortcuts": [{"keyCode": 49, "carbonModifiers": 256, "enabeld": false}]})");
+    const auto ended = run({"--desktop", file.string()});
+    EXPECT_EQ(ended.status, 0);
+    EXPECT_EQ(ended.errors,
+              "desktop: unknown member \"keyboardlayout\" ignored (did you mean "
+              "\"keyboardLayout\"?)\n"
+              "desktop: unknown member \"x\\u001b[2J\" ignored\n"
+              "desktop: unknown member \"spcaes\" in displays[0] ignored (did you mean "
+              "\"spaces\"?)\n"
+              "desktop: unknown member \"bundleID\" in applications[0] ignored\n"
+              "desktop: unknown member \"AllSpaces\" in windows[0] ignored (did you mean "
+              "\"allSpaces\"?)\n"
+              "desktop: unknown member \"nmae\" in windows[0] ignored (did you mean \"name\"?)\n"
+              "desktop: unknown member \"acessibility\" in permissions ignored (did you mean "
+              "\"accessibility\"?)\n"
+              "desktop: unknown member \"enabeld\" in systemShortcuts[0] ignored (did you mean "
+              "\"enabled\"?)\n");
+    EXPECT_NE(ended.output.find("display 1 \"\": space 1 of 1\n"), std::string::npos)
+        << "the misspelt spaces were not read";
 }
 
 }  // namespace

@@ -8,13 +8,13 @@ namespace {
 TEST_F(ProgramTest, ANameCanNeitherForgeALineNorCutItShort) {
     const auto desktop = write("desktop.json", R"({"displays": [
         {"number": 1, "frame": [0, 0, 800, 600], "name": "Evil\nquit\ndisplay 9 \"x\": space 1 of 1"},
-        {"number": 2, "frame": [800, 0, 800, 600], "name": "cut\u0000short \\ \t"}]})");
+        {"number": 2, "frame": [800, 0, 800, 600], "name": "cut\u0000short \\ \t\u007f\u009b31m"}]})");
     const auto ended = run(
         {"--desktop", desktop.string(), "--script", write("test.script", "wait 10\n").string()});
     EXPECT_EQ(ended.status, 0) << ended.errors;
     const std::vector<std::string> expected{
         R"(display 1 "Evil\nquit\ndisplay 9 \"x\": space 1 of 1": space 1 of 1)",
-        R"(display 2 "cut\u0000short \\ \t": space 1 of 1)",
+        R"(display 2 "cut\u0000short \\ \t\u007f\u009b31m": space 1 of 1)",
         "quit",
     };
     auto lines = ended.outputLines();

@@ -20,6 +20,7 @@ TEST_F(ProgramTest, RefusedLinesEndTheRunWithStatusOne) {
         {"switch 9 1\n", "script line 1: there is no display 9\n", 1},
         {"switch 1 9\n", "script line 1: display 1 has no space 9\n", 1},
         {"type Café naïve à mañana\n", "", 0},
+        {"type Zelvana — “fast” ﬁ € ¿\n", "", 0},  // Option and Option-Shift
         {"type 漢\n", "script line 1: no key types \"漢\" on the com.apple.keylayout.US layout\n",
          1},
         {"menu Settings...\nclose\n", "", 0},
@@ -32,6 +33,39 @@ TEST_F(ProgramTest, RefusedLinesEndTheRunWithStatusOne) {
         EXPECT_EQ(ended.errors, errors) << lines;
         EXPECT_EQ(ended.status, status) << lines;
         EXPECT_TRUE(ended.output.ends_with("\nquit\n")) << lines << ended.output;
+    }
+}
+
+// A refusal quotes what the person gave, which may hold anything: control
+// characters come out escaped and bytes that are not UTF-8 as U+FFFD, as in
+// the output lines, so nothing of it can steer the terminal.
+TEST_F(ProgramTest, RefusalsEscapeWhatWouldSteerTheTerminal) {
+    int scripts = 0;
+    const auto script = [&](const std::string& lines) {
+        const auto file = write(std::to_string(++scripts) + ".script", lines);
+        return std::vector<std::string>{"--desktop", (kExamples / "desktop.json").string(),
+                                        "--script", file.string()};
+    };
+    const auto desktop = write("desktop.json", R"({"displays": [{"number": 1,
+        "frame": [0, 0, 800, 600]}], "keyboardLayout": "\u001b]0;owned\u0007"})");
+    const struct {
+        std::vector<std::string> arguments;
+        std::string errors;
+    } rows[] = {
+        {script("hop \x1b[2J\x7f\xc2\x9b\r\n"),
+         R"(script line 1: unknown command "hop \u001b[2J\u007f\u009b")"},
+        {script("type a\x08\n"),
+         R"(script line 1: no key types "\b" on the com.apple.keylayout.US layout)"},
+        {script("menu Quit \xff\xfe\n"),
+         "script line 1: the menu has no item \"Quit \uFFFD\uFFFD\""},
+        {{"--\x1b[2J"}, R"(unknown option "--\u001b[2J")"},
+        {{"--desktop", desktop.string()},
+         "cannot load the desktop: " + desktop.string() +
+             R"(: keyboardLayout is "\u001b]0;owned\u0007", not "U.S." or "German")"},
+    };
+    for (const auto& [arguments, errors] : rows) {
+        const auto ended = run(arguments);
+        EXPECT_EQ(ended.errors.substr(0, ended.errors.find('\n')), errors) << arguments.back();
     }
 }
 

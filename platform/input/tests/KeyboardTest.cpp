@@ -201,6 +201,44 @@ TEST_F(KeyboardTest, DeadKeysWaitForTheNextKeyDown) {
     EXPECT_EQ(KeyboardLayout::german().translate(24, KeyAction::display, 0).characters, "\u00B4");
 }
 
+// The U.S. keyboard's Option and Option-Shift layers, row by row as the keys
+// lie, as a Mac types them; a dead key's accent, in brackets, waits for the
+// space bar.
+TEST_F(KeyboardTest, TheUSLayoutTypesAMacsOptionAndOptionShiftCharacters) {
+    app.activate(false);
+    const auto pressed = [&](std::uint16_t code, ModifierFlags flags) {
+        keyboard.keyDown(code, flags);
+        const std::string characters = app.deliveredEvents().back().characters;
+        keyboard.keyUp(code, flags);
+        return characters;
+    };
+    const auto typed = [&](std::initializer_list<std::uint16_t> codes, ModifierFlags flags) {
+        std::string text;
+        for (std::uint16_t code : codes) {
+            const std::string characters = pressed(code, flags);
+            text += characters.empty() ? "[" + pressed(49, {}) + "]" : characters;
+        }
+        return text;
+    };
+    const struct {
+        std::initializer_list<std::uint16_t> keys;  // `1234567890-= and so on
+        const char* option;
+        const char* optionShift;
+    } rows[] = {
+        {{50, 18, 19, 20, 21, 23, 22, 26, 28, 25, 29, 27, 24}, "[`]¡™£¢∞§¶•ªº–≠", "`⁄€‹›ﬁﬂ‡°·‚—±"},
+        {{12, 13, 14, 15, 17, 16, 32, 34, 31, 35, 33, 30, 42},
+         "œ∑[´]®†¥[¨][ˆ]øπ“‘«",
+         "Œ„´‰ˇÁ¨ˆØ∏”’»"},
+        {{0, 1, 2, 3, 5, 4, 38, 40, 37, 41, 39}, "åß∂ƒ©˙∆˚¬…æ", "ÅÍÎÏ˝ÓÔ\uF8FFÒÚÆ"},
+        {{6, 7, 8, 9, 11, 45, 46, 43, 47, 44}, "Ω≈ç√∫[˜]µ≤≥÷", "¸˛Ç◊ı˜Â¯˘¿"},
+        {{49}, "\u00A0", "\u00A0"},  // a no-break space
+    };
+    for (const auto& [keys, option, optionShift] : rows) {
+        EXPECT_EQ(typed(keys, Event::option), option);
+        EXPECT_EQ(typed(keys, Event::option | Event::shift), optionShift);
+    }
+}
+
 // Takes the keys that reach it as first responder.
 class KeyTaker : public View {
 public:
