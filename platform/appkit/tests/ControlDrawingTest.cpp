@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
+#include "platform/appkit/Appearance.hpp"
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Button.hpp"
 #include "platform/appkit/GraphicsContext.hpp"
@@ -71,6 +73,38 @@ TEST(ControlDrawingTest, ASymbolButtonIsAFilledCircleInTheTextColourWithACutOutC
     EXPECT_TRUE(isDark(at(centre.x - size.width / 3, centre.y)));
     EXPECT_EQ(at(0.2, 0.2).alpha, 0) << "round, not square";
 }
+
+enum class Look { light, dark };
+
+class SymbolLookTest : public ::testing::TestWithParam<std::tuple<const char*, Look>> {
+protected:
+    ~SymbolLookTest() override { Appearance::setCurrent(*Appearance::named(Appearance::aqua)); }
+};
+
+TEST_P(SymbolLookTest, ATemplateSymbolIsInkedInTheTextColourOfTheAppearance) {
+    const auto [name, look] = GetParam();
+    Appearance::setCurrent(
+        *Appearance::named(look == Look::dark ? Appearance::darkAqua : Appearance::aqua));
+    const auto image = Image::systemSymbol(name, "");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isTemplate());
+    const auto button = Button::buttonWithImage(*image, {}, "act");
+    button->setBordered(false);
+    button->setFrameSize(image->size());
+    const Image drawn = ViewRenderer::imageOf(*button, 4);
+    int inked = 0;
+    for (const Pixel& pixel : drawn.pixels()) {
+        if (pixel.alpha < 128) continue;
+        ++inked;
+        const int level = (pixel.red + pixel.green + pixel.blue) / 3;
+        ASSERT_TRUE(look == Look::dark ? level > 200 : level < 55) << "inked at " << level;
+    }
+    EXPECT_GT(inked, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, SymbolLookTest,
+                         ::testing::Combine(::testing::Values("x.circle.fill"),
+                                            ::testing::Values(Look::light, Look::dark)));
 
 TEST(ControlDrawingTest, APopUpShowsTheSelectedItemsTitleAndItsArrows) {
     PopUpButton popUp;
