@@ -103,8 +103,30 @@ TEST_P(SymbolLookTest, ATemplateSymbolIsInkedInTheTextColourOfTheAppearance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Symbols, SymbolLookTest,
-                         ::testing::Combine(::testing::Values("x.circle.fill"),
+                         ::testing::Combine(::testing::Values("x.circle.fill", "pencil"),
                                             ::testing::Values(Look::light, Look::dark)));
+
+TEST(ControlDrawingTest, ThePencilLiesAtFortyFiveDegreesItsTipDownLeft) {
+    const auto pencil = Image::systemSymbol("pencil", "Edit");
+    ASSERT_TRUE(pencil);
+    // The inked pixels in the corner square a quarter of the side wide, left
+    // or right (0, 1), top or bottom (0, 1).
+    const int wide = pencil->pixelsWide(), high = pencil->pixelsHigh();
+    const auto inkAt = [&](int right, int bottom) {
+        int ink = 0;
+        for (int y = bottom * high * 3 / 4; y < (1 + bottom * 3) * high / 4; ++y) {
+            for (int x = right * wide * 3 / 4; x < (1 + right * 3) * wide / 4; ++x) {
+                ink += pencil->pixelAt(x, y).alpha > 128;
+            }
+        }
+        return ink;
+    };
+    const int tip = inkAt(0, 1), end = inkAt(1, 0);
+    EXPECT_GT(tip, 0) << "bottom left";
+    EXPECT_GT(end, tip) << "the blunt end at the top right, wider than the tip";
+    EXPECT_EQ(inkAt(0, 0), 0) << "nothing at the top left";
+    EXPECT_EQ(inkAt(1, 1), 0) << "nor at the bottom right";
+}
 
 TEST(ControlDrawingTest, APopUpShowsTheSelectedItemsTitleAndItsArrows) {
     PopUpButton popUp;
