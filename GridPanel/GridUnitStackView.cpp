@@ -32,21 +32,6 @@ constexpr double kTitleMinWidth = 22;
 constexpr double kTitleInset = 6;
 constexpr double kImageMargin = 20;
 
-// The pencil the title button shows for an empty title, drawn once.
-const Image& pencilImage() {
-    static const Image pencil = [] {
-        Image image(Size{12, 12});
-        platform::GraphicsContext context(image);
-        platform::BezierPath path;
-        path.moveTo({2, 10});
-        path.lineTo({10, 2});
-        context.setStrokeColor(Color::secondaryLabelColor());
-        context.stroke(path, 2);
-        return image;
-    }();
-    return pencil;
-}
-
 // An element's preferred size (the default for none or one no cell can
 // have), at the scale the cells are drawn.
 Size cellSize(const std::optional<Size>& size, double scale) {
@@ -63,7 +48,7 @@ bool isDark() {
 
 }  // namespace
 
-GridUnitStackView::GridUnitStackView() : emptyEditImage_(pencilImage()) {
+GridUnitStackView::GridUnitStackView() : emptyEditImage_(Image::systemSymbol("pencil", "Edit")) {
     platform::assertMainThread();
 }
 
@@ -414,8 +399,7 @@ void GridUnitStackView::openRenameDialog(platform::View& anchor) {
 void GridUnitStackView::showRenamed(const DialogInput& input) {
     if (input.text && titleButton_) {
         if (!input.text->empty()) titleButton_->setHidden(false);
-        titleButton_->setImage(input.text->empty() ? std::optional<Image>(emptyEditImage_)
-                                                   : std::nullopt);
+        titleButton_->setImage(input.text->empty() ? emptyEditImage_ : std::nullopt);
         titleButton_->setTitle(*input.text);
         placeTitleButton();
     }

@@ -131,7 +131,8 @@ private:
     bool showTitles_ = false;
     std::shared_ptr<platform::TextField> titleView_;
     std::string label_;
-    platform::Image emptyEditImage_;
+    // The system's pencil, shown on the title button while the title is empty.
+    std::optional<platform::Image> emptyEditImage_;
     std::optional<platform::Image> snapshotCache_;
     platform::WeakRef<GridCellHost> host_;
     std::unique_ptr<tools::LabelPopover> labelPopover_;

@@ -2,6 +2,9 @@
 
 #include "GridPanel/tests/PanelTestSupport.hpp"
 #include "platform/appkit/TextView.hpp"
+#include "platform/appkit/VirtualKeyCodes.hpp"
+#include "platform/simulator/Keyboard.hpp"
+#include "platform/testing/SimulatedInput.hpp"
 
 namespace zelvana::gridpanel::test {
 namespace {
@@ -56,6 +59,34 @@ TEST_F(GridCellTest, ThePointerHighlightsRealCellsAndLeavingACellLetsGoOfTheHigh
     controller->setCursorSelects(true);
     hover(std::nullopt);  // leaving (0, 0) lets go, wherever the keys put the highlight
     EXPECT_FALSE(viewController().newSelection);
+}
+
+TEST_F(GridCellTest, AnUntitledCellShowsTheSystemPencilUnderThePointerAndAfterAnEmptyRename) {
+    elements[0][1]->setTitle(std::nullopt);
+    reload(elements);
+    platform::Button& button = *cell(0, 1).titleButton();
+    ASSERT_TRUE(button.image());
+    EXPECT_EQ(button.image()->accessibilityDescription(), "Edit");
+    EXPECT_TRUE(button.isHidden());
+    hover(GridLoc{0, 1});
+    EXPECT_FALSE(button.isHidden()) << "the pencil appears under the pointer";
+    hover(GridLoc{0, 0});
+    EXPECT_TRUE(button.isHidden());
+
+    const auto rename = [&](std::initializer_list<std::uint16_t> keys) {
+        hover(GridLoc{0, 1});
+        platform::testing::clickMiddleOf(button);
+        for (std::uint16_t key : keys) platform::Keyboard::shared().press(key);
+        platform::Keyboard::shared().press(platform::kVK_Return);
+        clock.runPending();
+    };
+    rename({platform::kVK_ANSI_L});
+    EXPECT_EQ(elements[0][1]->title(), "l");
+    EXPECT_FALSE(button.image());
+    rename({platform::kVK_Delete});
+    EXPECT_EQ(elements[0][1]->title(), "");
+    EXPECT_TRUE(button.image()) << "an empty title brings the pencil back";
+    EXPECT_FALSE(button.isHidden()) << "and leaves the button as it was, under the pointer";
 }
 
 TEST_F(GridCellTest, AClickSelectsUnlessItBecameADrag) {

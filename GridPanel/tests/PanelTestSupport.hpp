@@ -18,6 +18,7 @@
 #include "platform/dispatch/Clock.hpp"
 #include "platform/input/KeyboardLayout.hpp"
 #include "platform/simulator/Desktop.hpp"
+#include "platform/simulator/Mouse.hpp"
 
 namespace zelvana::gridpanel::test {
 
@@ -130,6 +131,7 @@ protected:
     PanelTest() {
         platform::Application::shared().resetForTesting();
         platform::EventMonitors::resetForTesting();
+        platform::Mouse::shared().resetForTesting();
         auto& desktop = platform::Desktop::shared();
         desktop.resetForTesting();
         desktop.addDisplay(
@@ -144,6 +146,7 @@ protected:
         platform::KeyboardLayout::resetForTesting();
         platform::Desktop::shared().resetForTesting();
         platform::EventMonitors::resetForTesting();
+        platform::Mouse::shared().resetForTesting();
     }
 
     GridPanelViewController& viewController() { return *controller->viewController(); }
@@ -154,16 +157,9 @@ protected:
     void reload(const Elements& elements, std::optional<std::int64_t> id = std::nullopt) {
         controller->reload(id, rowsOf(elements));
     }
-    // Moves the pointer to the middle of a cell (or far off the grid).
+    // The simulated mouse moves to the middle of a cell (or off the panel).
     void hover(std::optional<GridLoc> loc) {
-        platform::Point point{-100, -100};
-        if (loc) {
-            GridUnitStackView& target = cell(loc->row, loc->col);
-            const auto b = target.bounds();
-            point = target.convertPointToView({b.width() / 2, b.height() / 2}, nullptr);
-        }
-        window().sendEvent(
-            platform::Event::mouseEvent(platform::EventType::mouseMoved, point, &window()));
+        platform::Mouse::shared().moveTo(loc ? globalCenter(*loc) : platform::Point{5, 890});
     }
 
     // A key event through the application's monitors: what gets delivered.

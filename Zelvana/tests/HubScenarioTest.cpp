@@ -570,6 +570,16 @@ TEST_F(PanelFromAnotherApplicationTest, DigitsArrowsAndReturnSwitch) {
     EXPECT_EQ(shown(), spaces()[1]);
 }
 
+TEST_F(PanelFromAnotherApplicationTest, ThePointerPicksTheCellItRestsOn) {
+    showFromElsewhere();
+    const auto& cell = *hub->gridPanel().viewController()->cellView(0, 2);
+    const auto inWindow = cell.convertPointToView({10, 10}, nullptr);
+    const auto origin = desktop.boundsFromFrame(hub->gridPanel().window()->frame()).origin;
+    platform::Mouse::shared().moveTo({origin.x + inWindow.x, origin.y + inWindow.y});
+    EXPECT_EQ(highlighted(), 2u);
+    platform::Mouse::shared().resetForTesting();
+}
+
 TEST_F(PanelFromAnotherApplicationTest, EscapeClosesAndTypingFindsARenamedSpace) {
     showFromElsewhere();
     press(escapeKey);

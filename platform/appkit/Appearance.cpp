@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace zelvana::platform {
 namespace {
@@ -21,6 +22,8 @@ Appearance& currentAppearance() {
     return appearance;
 }
 
+std::atomic<bool> gCurrentIsDark{false};
+
 }  // namespace
 
 std::optional<Appearance> Appearance::named(const std::string& name) {
@@ -37,6 +40,11 @@ Appearance Appearance::current() {
 void Appearance::setCurrent(const Appearance& appearance) {
     platform::assertMainThread();
     currentAppearance() = appearance;
+    gCurrentIsDark = appearance.isDark();
+}
+
+bool Appearance::isCurrentDark() {
+    return gCurrentIsDark;
 }
 
 bool Appearance::isDark() const {

@@ -23,6 +23,9 @@ public:
     static std::optional<Appearance> named(const std::string& name);
     static Appearance current();
     static void setCurrent(const Appearance& appearance);
+    // Whether the current appearance is of the dark family; readable on any
+    // thread, as colours resolve against it wherever they are read.
+    static bool isCurrentDark();
 
     const std::string& name() const { return name_; }
     // The first of `names` of the same family (light or dark) as this one,

@@ -173,6 +173,9 @@ public:
     std::size_t modalSessionCount() const { return modalSessions_.size(); }
     // A window being destroyed ends its sessions, so none points at it.
     void windowWillBeDestroyed(const Window& window);
+    // Whether the pointer's events reach the window: not covered by a sheet,
+    // nor outside a running modal session.
+    bool takesPointerEvents(const Window& window) const;
 
     // Tests start from a fresh application: inactive, no delegate, no menu,
     // empty queue, no about panel.
@@ -184,8 +187,6 @@ private:
     void installEventSource();
     void finishLaunching();
     void reopen();
-    // Not covered by a sheet, nor outside a running modal session.
-    bool takesPointerEvents(const Window& window) const;
 
     ApplicationDelegate* delegate_ = nullptr;
     bool launched_ = false;

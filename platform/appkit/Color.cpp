@@ -4,38 +4,44 @@
 #include <array>
 #include <cmath>
 
+#include "platform/appkit/Appearance.hpp"
+
 namespace zelvana::platform {
 
 namespace {
 
 struct NamedComponents {
     const char* name;
-    double red;
-    double green;
-    double blue;
-    double alpha;
+    Color::Components light;
+    std::optional<Color::Components> dark = std::nullopt;
 };
 
-constexpr std::array kNamed{
-    NamedComponents{"textColor", 0, 0, 0, 1},
-    NamedComponents{"textBackgroundColor", 1, 1, 1, 1},
-    NamedComponents{"labelColor", 0, 0, 0, 0.85},
-    NamedComponents{"secondaryLabelColor", 0, 0, 0, 0.5},
-    NamedComponents{"windowBackgroundColor", 0.925, 0.925, 0.925, 1},
-    NamedComponents{"controlAccentColor", 0, 0.478, 1, 1},
-    NamedComponents{"black", 0, 0, 0, 1},
-    NamedComponents{"white", 1, 1, 1, 1},
-    NamedComponents{"clear", 0, 0, 0, 0},
-    NamedComponents{"systemIndigoColor", 0.345, 0.337, 0.839, 1},
-    NamedComponents{"darkGrayColor", 1.0 / 3, 1.0 / 3, 1.0 / 3, 1},
-    NamedComponents{"lightGrayColor", 2.0 / 3, 2.0 / 3, 2.0 / 3, 1},
-    NamedComponents{"grayColor", 0.5, 0.5, 0.5, 1},
-    NamedComponents{"controlColor", 1, 1, 1, 1},
-    NamedComponents{"selectedControlColor", 0.702, 0.843, 1, 1},
-    NamedComponents{"selectedTextBackgroundColor", 0.702, 0.843, 1, 1},
-    NamedComponents{"unemphasizedSelectedTextBackgroundColor", 0.863, 0.863, 0.863, 1},
-    NamedComponents{"shadowColor", 0, 0, 0, 1},
-    NamedComponents{"keyboardFocusIndicatorColor", 0, 0.478, 1, 0.5},
+const std::array kNamed{
+    NamedComponents{"textColor", {0, 0, 0, 1}, Color::Components{1, 1, 1, 1}},
+    NamedComponents{"textBackgroundColor", {1, 1, 1, 1}, Color::Components{0.118, 0.118, 0.118, 1}},
+    NamedComponents{"labelColor", {0, 0, 0, 0.85}, Color::Components{1, 1, 1, 0.85}},
+    NamedComponents{"secondaryLabelColor", {0, 0, 0, 0.5}, Color::Components{1, 1, 1, 0.55}},
+    NamedComponents{"windowBackgroundColor",
+                    {0.925, 0.925, 0.925, 1},
+                    Color::Components{0.196, 0.196, 0.196, 1}},
+    NamedComponents{"controlAccentColor", {0, 0.478, 1, 1}},
+    NamedComponents{"black", {0, 0, 0, 1}},
+    NamedComponents{"white", {1, 1, 1, 1}},
+    NamedComponents{"clear", {0, 0, 0, 0}},
+    NamedComponents{"systemIndigoColor", {0.345, 0.337, 0.839, 1}},
+    NamedComponents{"darkGrayColor", {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}},
+    NamedComponents{"lightGrayColor", {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}},
+    NamedComponents{"grayColor", {0.5, 0.5, 0.5, 1}},
+    NamedComponents{"controlColor", {1, 1, 1, 1}},
+    NamedComponents{"selectedControlColor", {0.702, 0.843, 1, 1}},
+    NamedComponents{"selectedTextBackgroundColor",
+                    {0.702, 0.843, 1, 1},
+                    Color::Components{0.247, 0.388, 0.545, 1}},
+    NamedComponents{"unemphasizedSelectedTextBackgroundColor",
+                    {0.863, 0.863, 0.863, 1},
+                    Color::Components{0.275, 0.275, 0.275, 1}},
+    NamedComponents{"shadowColor", {0, 0, 0, 1}},
+    NamedComponents{"keyboardFocusIndicatorColor", {0, 0.478, 1, 0.5}},
 };
 
 double unit(double value) {
@@ -55,7 +61,11 @@ Color mustBeNamed(const char* name) {
 }  // namespace
 
 Color Color::rgb(double red, double green, double blue, double alpha) {
-    return Color("", red, green, blue, alpha);
+    return Color("", Components{red, green, blue, alpha});
+}
+
+const Color::Components& Color::shown() const {
+    return dark_ && Appearance::isCurrentDark() ? *dark_ : light_;
 }
 
 Color Color::hsb(double hue, double saturation, double brightness, double alpha) {
@@ -101,38 +111,39 @@ Color Color::colorTemperature(double kelvin) {
 }
 
 double Color::brightness() const {
-    return std::max({red_, green_, blue_});
+    return std::max({red(), green(), blue()});
 }
 
 double Color::saturation() const {
     const double max = brightness();
-    return max == 0 ? 0 : (max - std::min({red_, green_, blue_})) / max;
+    return max == 0 ? 0 : (max - std::min({red(), green(), blue()})) / max;
 }
 
 double Color::hue() const {
+    const Components& c = shown();
     const double max = brightness();
-    const double delta = max - std::min({red_, green_, blue_});
+    const double delta = max - std::min({c.red, c.green, c.blue});
     if (delta == 0) return 0;
     double sixths = 0;
-    if (max == red_) {
-        sixths = (green_ - blue_) / delta;
-    } else if (max == green_) {
-        sixths = 2 + (blue_ - red_) / delta;
+    if (max == c.red) {
+        sixths = (c.green - c.blue) / delta;
+    } else if (max == c.green) {
+        sixths = 2 + (c.blue - c.red) / delta;
     } else {
-        sixths = 4 + (red_ - green_) / delta;
+        sixths = 4 + (c.red - c.green) / delta;
     }
     const double hue = sixths / 6;
     return hue < 0 ? hue + 1 : hue;
 }
 
 Color Color::withAlpha(double alpha) const {
-    return rgb(red_, green_, blue_, unit(alpha));
+    return rgb(red(), green(), blue(), unit(alpha));
 }
 
 std::optional<Color> Color::named(const std::string& name) {
     auto it = std::ranges::find_if(kNamed, [&](const auto& c) { return name == c.name; });
     if (it == kNamed.end()) return std::nullopt;
-    return Color(it->name, it->red, it->green, it->blue, it->alpha);
+    return Color(it->name, it->light, it->dark ? &*it->dark : nullptr);
 }
 
 Color Color::textColor() {

@@ -7,8 +7,12 @@ namespace zelvana::platform {
 
 // A colour: either one of the system's named (semantic) colours, or plain
 // components. Named colours compare by name and resolve to their light
-// appearance. Components are kept as given; the HSB, white and alpha makers
-// clamp theirs to 0...1 (NaN reads 0).
+// appearance, except the text colours and the backgrounds they go on
+// (textColor, textBackgroundColor, labelColor, secondaryLabelColor,
+// windowBackgroundColor): like the system's dynamic colours, these read the
+// components of the appearance current when they are read, which is when
+// they are drawn. Components are kept as given; the HSB, white and alpha
+// makers clamp theirs to 0...1 (NaN reads 0).
 class Color {
 public:
     static Color rgb(double red, double green, double blue, double alpha = 1.0);
@@ -46,28 +50,36 @@ public:
 
     // Empty for component colours.
     const std::string& name() const { return name_; }
-    double red() const { return red_; }
-    double green() const { return green_; }
-    double blue() const { return blue_; }
-    double alpha() const { return alpha_; }
+    double red() const { return shown().red; }
+    double green() const { return shown().green; }
+    double blue() const { return shown().blue; }
+    double alpha() const { return shown().alpha; }
     // HSB components of the RGB ones; grey has hue and saturation 0.
     double hue() const;
     double saturation() const;
     double brightness() const;
-    // The same components at another alpha; no longer a named colour.
+    // The components now shown at another alpha; no longer a named colour.
     Color withAlpha(double alpha) const;
 
     bool operator==(const Color&) const = default;
 
+    struct Components {
+        double red;
+        double green;
+        double blue;
+        double alpha;
+        bool operator==(const Components&) const = default;
+    };
+
 private:
-    Color(std::string name, double red, double green, double blue, double alpha)
-        : name_(std::move(name)), red_(red), green_(green), blue_(blue), alpha_(alpha) {}
+    Color(std::string name, Components light, const Components* dark = nullptr)
+        : name_(std::move(name)), light_(light), dark_(dark) {}
+    const Components& shown() const;
 
     std::string name_;
-    double red_;
-    double green_;
-    double blue_;
-    double alpha_;
+    Components light_;
+    // A named colour's components in a dark appearance; null when it has none.
+    const Components* dark_;
 };
 
 }  // namespace zelvana::platform

@@ -54,7 +54,7 @@ public:
     static std::optional<Image> named(const std::string& name);
     // A PNG file, one point a pixel; none when it cannot be read.
     static std::optional<Image> contentsOfFile(const std::filesystem::path& path);
-    // The system's symbol of that name ("x.circle.fill", "x.circle") at the
+    // The system's symbol of that name ("x.circle.fill", "x.circle", "pencil") at the
     // regular text size, as a template image at two pixels a point; none
     // for a name the system lacks.
     static std::optional<Image> systemSymbol(const std::string& name,

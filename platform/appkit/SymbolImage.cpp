@@ -1,5 +1,6 @@
 // The system's symbol images that the program names, drawn as the system
 // draws them at the regular text size.
+#include <cmath>
 #include <functional>
 #include <map>
 
@@ -10,7 +11,7 @@ namespace zelvana::platform {
 
 namespace {
 
-// A circle symbol's square at 13-point text, its circle a little inside it.
+// A symbol's square at 13-point text; a circle lies a little inside it.
 constexpr double kSide = 15;
 constexpr double kCircleInset = 0.7;
 // Symbols are vector shapes; two pixels a point keeps their edges smooth on
@@ -56,12 +57,55 @@ void drawCircleWithCross(GraphicsContext& context) {
     context.stroke(cross(), kStrokeWidth);
 }
 
+// The pencil lies at 45 degrees, its tip at the bottom left: a point along
+// its axis, `along` from the tip and `across` to one side.
+constexpr double kPencilHalfWidth = 2;
+constexpr double kPencilLength = 15;
+constexpr double kPencilConeLength = 3.8;
+constexpr double kPencilLeadLength = 1.6;
+constexpr double kPencilCapLength = 3;
+
+Point onPencil(double along, double across) {
+    const Point tip{2, 13};
+    const double r = std::sqrt(0.5);
+    return {tip.x + (along + across) * r, tip.y + (across - along) * r};
+}
+
+// The outlined body with its cone, the cap's band, and the filled lead.
+void drawPencil(GraphicsContext& context) {
+    const double w = kPencilHalfWidth;
+    const double cone = kPencilConeLength;
+    const double band = kPencilLength - kPencilCapLength;
+    BezierPath outline;
+    outline.moveTo(onPencil(0, 0));
+    outline.lineTo(onPencil(cone, w));
+    outline.lineTo(onPencil(kPencilLength, w));
+    outline.lineTo(onPencil(kPencilLength, -w));
+    outline.lineTo(onPencil(cone, -w));
+    outline.closePath();
+    outline.moveTo(onPencil(cone, w));
+    outline.lineTo(onPencil(cone, -w));
+    outline.moveTo(onPencil(band, w));
+    outline.lineTo(onPencil(band, -w));
+    context.setStrokeColor(Color::black());
+    context.stroke(outline, kOutlineWidth);
+    const double lead = w * kPencilLeadLength / cone;
+    BezierPath point;
+    point.moveTo(onPencil(0, 0));
+    point.lineTo(onPencil(kPencilLeadLength, lead));
+    point.lineTo(onPencil(kPencilLeadLength, -lead));
+    point.closePath();
+    context.setFillColor(Color::black());
+    context.fill(point);
+}
+
 using Drawing = std::function<void(GraphicsContext&)>;
 
 const std::map<std::string, Drawing>& symbols() {
     static const std::map<std::string, Drawing> table{
         {"x.circle.fill", drawFilledCircleWithCross},
         {"x.circle", drawCircleWithCross},
+        {"pencil", drawPencil},
     };
     return table;
 }

@@ -117,6 +117,9 @@ public:
     Point convertPointFromView(Point point, const View* view) const;
     Rect convertRectToView(Rect rect, const View* view) const;
     Rect convertRectFromView(Rect rect, const View* view) const;
+    // The part of the bounds that the superviews leave showing, in bounds
+    // coordinates (NSView.visibleRect); empty when they show none of it.
+    Rect visibleRect() const;
     // The deepest shown view under `point` (superview coordinates), this one
     // included; null when the point is outside.
     View* hitTest(Point point);

@@ -59,6 +59,7 @@ Window::~Window() {
     Application::shared().windowWillBeDestroyed(*this);
     if (currentKeyWindow == this) currentKeyWindow = nullptr;
     if (currentMainWindow == this) currentMainWindow = nullptr;
+    if (underPointer_ == this) underPointer_ = nullptr;
     if (WindowServer* server = WindowServer::current()) server->windowDestroyed(*this);
     // The content view may outlive the window through its controller.
     if (contentView_) {
@@ -469,7 +470,7 @@ void Window::sendEvent(const Event& event) {
             }
             return;
         case EventType::leftMouseDown: {
-            updateTrackingAreas(event);
+            trackPointer(this, event);
             updateCursor(this, event.locationInWindow);
             View* hit = contentView_ ? contentView_->hitTest(event.locationInWindow) : nullptr;
             auto target = hit ? hit->sharedView() : nullptr;
@@ -480,15 +481,15 @@ void Window::sendEvent(const Event& event) {
             return;
         }
         case EventType::leftMouseDragged:
-            updateTrackingAreas(event);
+            trackPointer(this, event);
             if (auto target = mouseDownView_.lock()) target->mouseDragged(event);
             return;
         case EventType::leftMouseUp:
             if (auto target = std::exchange(mouseDownView_, {}).lock()) target->mouseUp(event);
-            updateTrackingAreas(event);
+            trackPointer(this, event);
             return;
         case EventType::mouseMoved:
-            updateTrackingAreas(event);
+            trackPointer(this, event);
             updateCursor(this, event.locationInWindow);
             return;
         case EventType::scrollWheel: {
@@ -500,103 +501,6 @@ void Window::sendEvent(const Event& event) {
         default:
             return;
     }
-}
-
-namespace {
-
-struct Crossing {
-    std::shared_ptr<View> view;
-    std::shared_ptr<TrackingArea> area;
-};
-
-void collectTrackingAreas(View& view, std::vector<Crossing>& into) {
-    if (view.isHidden()) return;
-    if (auto shared = view.sharedView()) {
-        for (auto& area : view.trackingAreas()) into.push_back({shared, std::move(area)});
-    }
-    for (const auto& subview : view.subviews()) collectTrackingAreas(*subview, into);
-}
-
-}  // namespace
-
-namespace {
-
-// Whether a cursor rectangle chose the shape now shown.
-bool gCursorFromRect = false;
-
-// The shape of the front rectangle holding the location, asking each view
-// for its rectangles afresh.
-void findCursorRect(View& view, Point locationInWindow, std::optional<Cursor>& shape) {
-    if (view.isHidden()) return;
-    view.discardCursorRects();
-    view.resetCursorRects();
-    const Point point = view.convertPointFromView(locationInWindow, nullptr);
-    for (const auto& rect : view.cursorRects()) {
-        if (rect.rect.contains(point)) shape = rect.cursor;
-    }
-    const auto subviews = view.subviews();
-    for (const auto& subview : subviews) findCursorRect(*subview, locationInWindow, shape);
-}
-
-}  // namespace
-
-void Window::updateCursor(Window* window, Point locationInWindow) {
-    platform::assertMainThread();
-    std::optional<Cursor> shape;
-    if (window && window->key_ && window->contentView_) {
-        findCursorRect(*window->contentView_, locationInWindow, shape);
-    }
-    if (shape) {
-        shape->set();
-        gCursorFromRect = true;
-    } else if (std::exchange(gCursorFromRect, false)) {
-        Cursor::arrow().set();
-    }
-}
-
-void Window::updateTrackingAreas(const Event& event) {
-    if (!contentView_) return;
-    std::vector<Crossing> areas;
-    collectTrackingAreas(*contentView_, areas);
-    const bool dragging = event.type == EventType::leftMouseDragged;
-    std::vector<Crossing> exits;
-    std::vector<Crossing> enters;
-    std::vector<Crossing> moves;
-    for (auto& crossing : areas) {
-        const TrackingOptions options = crossing.area->options;
-        const bool active = options.contains(TrackingOption::activeAlways) ||
-                            (options.contains(TrackingOption::activeInKeyWindow) && key_) ||
-                            (options.contains(TrackingOption::activeInActiveApp) &&
-                             Application::shared().isActive()) ||
-                            (options.contains(TrackingOption::activeWhenFirstResponder) &&
-                             firstResponder() == crossing.view.get());
-        if (!active || (dragging && !options.contains(TrackingOption::enabledDuringMouseDrag))) {
-            continue;
-        }
-        const Rect rect = options.contains(TrackingOption::inVisibleRect) ? crossing.view->bounds()
-                                                                          : crossing.area->rect;
-        const bool inside =
-            rect.contains(crossing.view->convertPointFromView(event.locationInWindow, nullptr));
-        if (inside && options.contains(TrackingOption::mouseMoved)) moves.push_back(crossing);
-        if (inside == crossing.area->mouseInside) continue;
-        crossing.area->mouseInside = inside;
-        if (options.contains(TrackingOption::mouseEnteredAndExited)) {
-            (inside ? enters : exits).push_back(crossing);
-        }
-    }
-    // Leaving one view comes before entering the next.
-    const auto send = [&](const std::vector<Crossing>& list, EventType type) {
-        for (const auto& crossing : list) {
-            if (crossing.area->removed) continue;
-            const Event crossingEvent = Event::mouseEvent(type, event.locationInWindow, this);
-            if (type == EventType::mouseExited) crossing.view->mouseExited(crossingEvent);
-            if (type == EventType::mouseEntered) crossing.view->mouseEntered(crossingEvent);
-            if (type == EventType::mouseMoved) crossing.view->mouseMoved(crossingEvent);
-        }
-    };
-    send(exits, EventType::mouseExited);
-    send(enters, EventType::mouseEntered);
-    send(moves, EventType::mouseMoved);
 }
 
 bool Window::sendAction(const std::string& action, const ActionSender* sender) {

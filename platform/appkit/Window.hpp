@@ -293,6 +293,17 @@ public:
     // arrow once the pointer left them all (or went over no window of ours,
     // `window` null). Pointer events and the mouse's moves call it.
     static void updateCursor(Window* window, Point locationInWindow);
+    // The pointer event reached `window` at its locationInWindow, or went
+    // over none of ours (`window` null). The window the pointer was over
+    // before, when another, sees it leave; then `window`'s tracking areas
+    // report what the pointer crossed, each as its options ask: only while
+    // active (always, in the key window, in the active application, or for
+    // the first responder), entered and exited only with that option, moves
+    // only with that one, nothing during a drag unless enabled for drags,
+    // and only within what the view's superviews leave visible (the whole
+    // visible rectangle for an area that follows it). Every pointer event
+    // sent to a window and every move of the mouse come here.
+    static void trackPointer(Window* window, const Event& event);
 
     // --- Sheets ---
     // Shows `sheet` attached to this window: centred below its top edge, in
@@ -350,7 +361,12 @@ private:
     // appears (none when the window was shown already) hears of it.
     std::shared_ptr<ViewController> willShow();
     void didShow(const std::shared_ptr<ViewController>& appearing);
-    void updateTrackingAreas(const Event& event);
+    // Sends the crossings of the areas: the pointer is at the event's
+    // location in the window, or has left it.
+    enum class Pointer { inside, gone };
+    void updateTrackingAreas(const Event& event, Pointer pointer);
+    // The window the pointer was over at the last pointer event, if any.
+    static Window* underPointer_;
 
     WindowNumber windowNumber_ = 0;
     std::string title_;

@@ -105,6 +105,19 @@ void Mouse::showCursorUnderPointer() const {
     Window::updateCursor(hit ? hit->window : nullptr, hit ? hit->locationInWindow : Point{});
 }
 
+void Mouse::moveOverWindows(Event move) const {
+    const WindowServer* server = WindowServer::current();
+    const auto hit = server ? server->windowAt(location_) : std::nullopt;
+    if (!hit) {
+        Window::trackPointer(nullptr, move);
+        Window::updateCursor(nullptr, {});
+        return;
+    }
+    move.window = hit->window;
+    move.locationInWindow = hit->locationInWindow;
+    hit->window->sendEvent(move);
+}
+
 bool Mouse::deliverToWindowUnderPointer(Event event) const {
     const WindowServer* server = WindowServer::current();
     const auto hit = server ? server->windowAt(location_) : std::nullopt;
@@ -124,13 +137,14 @@ void Mouse::deliver(EventType type) {
     event.location = location_;
     auto passed = EventTap::post(std::move(event));
     if (!passed) return;
-    if (type == EventType::mouseMoved) showCursorUnderPointer();
     // An open menu lies above every window: it takes the moves, buttons and drags.
     if (Menu* menu = Menu::trackingMenu()) {
+        if (type == EventType::mouseMoved) showCursorUnderPointer();
         if (type != EventType::mouseMoved) captured_ = false;
         menu->mouseEvent(type, appKitLocation());
         return;
     }
+    if (type == EventType::mouseMoved) moveOverWindows(*passed);
     if (type == EventType::leftMouseDown) captured_ = false;
     // The moves queued before a press or drag reach the application first:
     // one arriving later would take a drag back to where the press was.
@@ -139,6 +153,8 @@ void Mouse::deliver(EventType type) {
         if (type == EventType::leftMouseDown) captured_ = true;
         return;
     }
+    // Dragged off our windows: the window it was over sees the pointer go.
+    if (type == EventType::leftMouseDragged) Window::trackPointer(nullptr, *passed);
     // The drags and release of a press in one of our windows follow it
     // anywhere (a drag session under way takes them).
     if (captured_ && type != EventType::mouseMoved) {

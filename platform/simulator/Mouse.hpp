@@ -23,8 +23,11 @@ public:
     // The user moves the mouse: the pointer follows (while mouse and cursor
     // are associated), and a mouse-moved event goes to the event taps, then
     // to global monitors when another application is frontmost, else to our
-    // application's queue. The key window under the pointer shows the shape
-    // its cursor rectangles ask for.
+    // application's queue. The window of ours under the pointer hears of it
+    // at once, active or not, as the window server tells it: its tracking
+    // areas report what the pointer crossed (and the window it left sees it
+    // go), and as the key window it shows the shape its cursor rectangles
+    // ask for.
     void moveTo(Point location);
     // The user presses a button (leftMouseDown, rightMouseDown, ...) where
     // the pointer is; routed as a move is, except that a button event over a
@@ -36,7 +39,8 @@ public:
     // every move, button event and drag instead.
     void press(EventType button);
     // The user moves the mouse with the left button held: the pointer follows
-    // and a left-mouse-dragged event is routed as a button event.
+    // and a left-mouse-dragged event is routed as a button event; dragged off
+    // our windows, the window it was over sees the pointer go.
     void dragTo(Point location);
 
     // The user turns the scroll wheel (or scrolls on the trackpad) by the
@@ -66,6 +70,9 @@ private:
     Mouse() = default;
     void deliver(EventType type);
     void showCursorUnderPointer() const;
+    // Hands a move to the window of ours under the pointer, or tells the
+    // windows that the pointer is over none of them.
+    void moveOverWindows(Event move) const;
     // False when no window of ours is under the pointer.
     bool deliverToWindowUnderPointer(Event event) const;
 

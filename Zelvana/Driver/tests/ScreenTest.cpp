@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "GridPanel/GridPanelViewController.hpp"
 #include "GridPanel/GridPanelWindowController.hpp"
 #include "GridPanel/GridUnitStackView.hpp"
 #include "Tools/ScrollOverlayUI.hpp"
@@ -242,6 +243,41 @@ TEST_F(ScreenTest, ADraggedCellShowsItsImageUnderThePointerOverTheLandingPlace) 
     EXPECT_TRUE(bluish(dragging, third.minX() + 0.5, 25));
     run({"mouse up"});
     EXPECT_FALSE(bluish(*Snapshot::picture(1), outline, 20)) << "gone with the drag";
+}
+
+TEST_F(ScreenTest, ThePointerHighlightsEachCellItCrossesAndShowsThePencilOnAnUntitledOne) {
+    begin();
+    auto* panel = tapShow();
+    ASSERT_TRUE(panel);
+    const std::vector<std::string> rows{"panel: row 1: 1 (current) (highlighted) | 2 | 3",
+                                        "panel: row 1: 1 (current) | 2 (highlighted) | 3",
+                                        "panel: row 1: 1 (current) | 2 | 3 (highlighted)"};
+    for (std::size_t cell = 0; cell < rows.size(); ++cell) {
+        input.handleTerminalLine("move " + cellCentre(*panel, cell));
+        printed.clear();
+        run({"panel"});
+        EXPECT_EQ(printed, std::vector<std::string>{rows[cell]});
+    }
+    // Dark ink inside the untitled third cell's button: its pencil.
+    const auto pencilShown = [&] {
+        const platform::View& button =
+            *hub->gridPanel().viewController()->cellView(0, 2)->titleButton();
+        const auto frame = desktop.boundsFromFrame(
+            panel->convertRectToScreen(button.convertRectToView(button.bounds(), nullptr)));
+        const auto picture = Snapshot::picture(1);
+        for (double y = frame.minY(); y < frame.maxY(); ++y) {
+            for (double x = frame.minX(); x < frame.maxX(); ++x) {
+                const auto pixel = picture->pixelAt(static_cast<int>(x), static_cast<int>(y));
+                if (pixel.red + pixel.green + pixel.blue < 3 * 110) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(pencilShown());
+    run({"move 10 1000", "panel"});
+    EXPECT_EQ(printed.back(), "panel: row 1: 1 (current) | 2 | 3") << "off the panel: no pick";
+    EXPECT_FALSE(pencilShown());
+    EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace

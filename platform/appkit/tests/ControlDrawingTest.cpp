@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
+#include "platform/appkit/Appearance.hpp"
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Button.hpp"
 #include "platform/appkit/GraphicsContext.hpp"
@@ -70,6 +72,60 @@ TEST(ControlDrawingTest, ASymbolButtonIsAFilledCircleInTheTextColourWithACutOutC
     EXPECT_TRUE(isDark(at(centre.x, centre.y - size.height / 3))) << "the circle, tinted";
     EXPECT_TRUE(isDark(at(centre.x - size.width / 3, centre.y)));
     EXPECT_EQ(at(0.2, 0.2).alpha, 0) << "round, not square";
+}
+
+enum class Look { light, dark };
+
+class SymbolLookTest : public ::testing::TestWithParam<std::tuple<const char*, Look>> {
+protected:
+    ~SymbolLookTest() override { Appearance::setCurrent(*Appearance::named(Appearance::aqua)); }
+};
+
+TEST_P(SymbolLookTest, ATemplateSymbolIsInkedInTheTextColourOfTheAppearance) {
+    const auto [name, look] = GetParam();
+    Appearance::setCurrent(
+        *Appearance::named(look == Look::dark ? Appearance::darkAqua : Appearance::aqua));
+    const auto image = Image::systemSymbol(name, "");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isTemplate());
+    const auto button = Button::buttonWithImage(*image, {}, "act");
+    button->setBordered(false);
+    button->setFrameSize(image->size());
+    const Image drawn = ViewRenderer::imageOf(*button, 4);
+    int inked = 0;
+    for (const Pixel& pixel : drawn.pixels()) {
+        if (pixel.alpha < 128) continue;
+        ++inked;
+        const int level = (pixel.red + pixel.green + pixel.blue) / 3;
+        ASSERT_TRUE(look == Look::dark ? level > 200 : level < 55) << "inked at " << level;
+    }
+    EXPECT_GT(inked, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, SymbolLookTest,
+                         ::testing::Combine(::testing::Values("x.circle.fill", "pencil"),
+                                            ::testing::Values(Look::light, Look::dark)));
+
+TEST(ControlDrawingTest, ThePencilLiesAtFortyFiveDegreesItsTipDownLeft) {
+    const auto pencil = Image::systemSymbol("pencil", "Edit");
+    ASSERT_TRUE(pencil);
+    // The inked pixels in the corner square a quarter of the side wide, left
+    // or right (0, 1), top or bottom (0, 1).
+    const int wide = pencil->pixelsWide(), high = pencil->pixelsHigh();
+    const auto inkAt = [&](int right, int bottom) {
+        int ink = 0;
+        for (int y = bottom * high * 3 / 4; y < (1 + bottom * 3) * high / 4; ++y) {
+            for (int x = right * wide * 3 / 4; x < (1 + right * 3) * wide / 4; ++x) {
+                ink += pencil->pixelAt(x, y).alpha > 128;
+            }
+        }
+        return ink;
+    };
+    const int tip = inkAt(0, 1), end = inkAt(1, 0);
+    EXPECT_GT(tip, 0) << "bottom left";
+    EXPECT_GT(end, tip) << "the blunt end at the top right, wider than the tip";
+    EXPECT_EQ(inkAt(0, 0), 0) << "nothing at the top left";
+    EXPECT_EQ(inkAt(1, 1), 0) << "nor at the bottom right";
 }
 
 TEST(ControlDrawingTest, APopUpShowsTheSelectedItemsTitleAndItsArrows) {
