@@ -222,17 +222,20 @@ Refusal CommandInput::switchSpace(const Command& command) {
     return std::nullopt;
 }
 
-// A 1920 by 1080 display plugged in to the right of the others.
+// A 1920 by 1080 display plugged in to the right of the others, or where
+// there is room.
 Refusal CommandInput::addDisplay(std::uint32_t number) {
     auto& desktop = platform::Desktop::shared();
-    if (desktop.display(number))
-        return "display " + std::to_string(number) + " is attached already";
-    double right = 0;
-    for (const auto& display : desktop.displays()) right = std::max(right, display.frame.maxX());
-    const auto frame = platform::Rect::make(right, 0, 1920, 1080);
-    if (!desktop.addDisplay(platform::Display::make(
-            number, frame, "Display " + std::to_string(number), 7000, number, number))) {
-        return "display " + std::to_string(number) + " cannot be attached";
+    const auto display = "display " + std::to_string(number);
+    if (desktop.display(number)) return display + " is attached already";
+    if (desktop.displays().size() >= platform::Displays::mostDisplays) {
+        return display + " cannot be attached: a machine drives " +
+               std::to_string(platform::Displays::mostDisplays) + " displays at most";
+    }
+    const auto frame = desktop.freeDisplayPlace({1920, 1080});
+    if (!frame || !desktop.addDisplay(platform::Display::make(
+                      number, *frame, "Display " + std::to_string(number), 7000, number, number))) {
+        return display + " cannot be attached";
     }
     return std::nullopt;
 }
