@@ -68,11 +68,10 @@ void MainScreenObserver::start() {
     if (isPolling()) return;
     if (platform::clock().movesWhenIdle()) {
         const double seconds = std::chrono::duration<double>(interval_).count();
-        ticks_ = platform::Timer::scheduled(
-            seconds, platform::Repeats::yes,
-            [weak = poll_->weak.ref()](platform::Timer&) {
-                if (Poll* poll = weak.get()) poll->check();
-            });
+        ticks_ = platform::Timer::scheduled(seconds, platform::Repeats::yes,
+                                            [weak = poll_->weak.ref()](platform::Timer&) {
+                                                if (Poll* poll = weak.get()) poll->check();
+                                            });
         return;
     }
     {

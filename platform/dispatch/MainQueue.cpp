@@ -109,8 +109,9 @@ std::optional<TimeInterval> MainQueue::nextDeadline() const {
 
 bool MainQueue::hasDueWork() const {
     std::lock_guard lock(mutex_);
-    const auto due = std::find_if(delayed_.begin(), delayed_.end(),
-                                  [](const Delayed& delayed) { return !delayed.item->isCancelled(); });
+    const auto due = std::find_if(delayed_.begin(), delayed_.end(), [](const Delayed& delayed) {
+        return !delayed.item->isCancelled();
+    });
     return !ready_.empty() || (due != delayed_.end() && due->deadline <= clock().uptime());
 }
 

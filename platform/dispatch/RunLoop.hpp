@@ -112,8 +112,8 @@ private:
 // A thread's loop. The main thread's loop runs the main queue's work and its
 // timers until stopped; with a virtual clock that moves when told, tests
 // drive it through VirtualClock instead, and one that moves when idle is
-// moved on by the run to each deadline in turn. Any other thread gets a loop of its own on first use,
-// which serves only its sources and waits in real time.
+// moved on by the run to each deadline in turn. Any other thread gets a loop of its own on first
+// use, which serves only its sources and waits in real time.
 //
 // Each turn in a mode: observers hear before-timers and before-sources, the
 // signalled sources of the mode fire, and in a common mode of the main loop
