@@ -163,7 +163,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "memory: FAILED: %s\n", fault.c_str());
         return 1;
     }
-    const bool flat = report("100000 setting changes", *settings, kSettingsSlack, kSettingsSlack) &
-                      report("a million characters typed", *typed, kTypingCost, kTypingKept);
-    return flat ? 0 : 1;
+    // Both reported, whichever grew.
+    const bool settingsFlat =
+        report("100000 setting changes", *settings, kSettingsSlack, kSettingsSlack);
+    const bool typingFlat = report("a million characters typed", *typed, kTypingCost, kTypingKept);
+    return settingsFlat && typingFlat ? 0 : 1;
 }
