@@ -48,14 +48,28 @@ std::optional<std::string> endingFault(const std::string& output, std::string_vi
     return "the program quit before its script's ending";
 }
 
+namespace {
+
+// The next line of the program's own, past the notes a sanitizer adds
+// ("==<process id>==..."), which differ from run to run.
+bool nextOwnLine(std::istream& in, std::string& line) {
+    static const std::regex sanitizerNote(R"(^==\d+==.*)");
+    while (std::getline(in, line)) {
+        if (!std::regex_match(line, sanitizerNote)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::optional<std::string> replayFault(const std::string& first, const std::string& second) {
     std::istringstream one(first);
     std::istringstream other(second);
     std::string a;
     std::string b;
     for (std::size_t number = 1;; ++number) {
-        const bool hasA = static_cast<bool>(std::getline(one, a));
-        const bool hasB = static_cast<bool>(std::getline(other, b));
+        const bool hasA = nextOwnLine(one, a);
+        const bool hasB = nextOwnLine(other, b);
         if (!hasA && !hasB) return std::nullopt;
         if (hasA && hasB && a == b) continue;
         return "differs at line " + std::to_string(number) + ": \"" + (hasA ? a : "(none)") +

@@ -25,7 +25,8 @@ std::optional<std::string> exitFault(int waitStatus, const std::string& output);
 // `ending`: a run that quit before it printed no such "snapshot: " line.
 std::optional<std::string> endingFault(const std::string& output, std::string_view ending);
 // Where a second play of the same script printed otherwise than the first:
-// the first line that differs, counted from 1.
+// the first line that differs, counted from 1 among the program's own (the
+// sanitizers' notes, which name the process, are left out).
 std::optional<std::string> replayFault(const std::string& first, const std::string& second);
 // Resident sizes in kB sampled at even intervals: after the first quarter
 // (warm-up), the last quarter may not exceed the second quarter's peak by

@@ -63,7 +63,7 @@ TEST(SoakCheckTest, ARunEndsAtItsEndingAndPlaysAgainLineForLine) {
     EXPECT_TRUE(SoakCheck::endingFault("snapshot: /p/cleared.png\nquit\n", "ending.png"));
     EXPECT_TRUE(SoakCheck::endingFault("alert: ending.png\nquit\n", "ending.png"));
 
-    EXPECT_FALSE(SoakCheck::replayFault("a\nb\n", "a\nb\n"));
+    EXPECT_FALSE(SoakCheck::replayFault("a\n==12==note\nb\n", "a\nb\n==13==note\n"));
     EXPECT_EQ(SoakCheck::replayFault("a\nb\nc\n", "a\nx\nc\n"),
               "differs at line 2: \"b\" first, \"x\" again");
     EXPECT_EQ(SoakCheck::replayFault("a\nb\n", "a\n"),
