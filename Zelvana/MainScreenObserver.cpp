@@ -10,6 +10,7 @@
 #include "platform/core/MainThread.hpp"
 #include "platform/core/Weak.hpp"
 #include "platform/dispatch/Queue.hpp"
+#include "platform/dispatch/RunLoop.hpp"
 
 namespace zelvana::core {
 
@@ -65,6 +66,14 @@ MainScreenObserver::~MainScreenObserver() {
 void MainScreenObserver::start() {
     platform::assertMainThread();
     if (isPolling()) return;
+    if (platform::clock().movesWhenIdle()) {
+        const double seconds = std::chrono::duration<double>(interval_).count();
+        ticks_ = platform::Timer::scheduled(seconds, platform::Repeats::yes,
+                                            [weak = poll_->weak.ref()](platform::Timer&) {
+                                                if (Poll* poll = weak.get()) poll->check();
+                                            });
+        return;
+    }
     {
         std::lock_guard lock(poll_->mutex);
         poll_->stopRequested = false;
@@ -77,7 +86,8 @@ void MainScreenObserver::start() {
 
 void MainScreenObserver::stop() {
     platform::assertMainThread();
-    if (!isPolling()) return;
+    ticks_.cancel();
+    if (!thread_.joinable()) return;
     {
         std::lock_guard lock(poll_->mutex);
         poll_->stopRequested = true;

@@ -4,12 +4,17 @@
 #include <memory>
 #include <thread>
 
+#include "platform/core/Subscription.hpp"
+
 namespace zelvana::core {
 
 // While started, a thread of its own ticks once per interval and asks the
 // main queue to check the main screen; a check that finds another main screen
 // than the last one seen posts "mainScreenChanged". The screens belong to the
 // main thread, so they are read there and never from the polling thread.
+// A thread that waits in real time cannot keep to a clock that moves only
+// when the main thread is idle: under that clock a main-queue timer ticks
+// instead, so the run plays the same way every time.
 // Start, stop and destroy on the main thread.
 class MainScreenObserver {
 public:
@@ -26,7 +31,7 @@ public:
     // Ends the polling thread and waits for it; checks it asked for and that
     // have not run yet are dropped.
     void stop();
-    bool isPolling() const { return thread_.joinable(); }
+    bool isPolling() const { return thread_.joinable() || ticks_.isActive(); }
 
     // One check, on the main thread. The main screen last seen survives a
     // stop, so the first check after a restart posts only for a change; the
@@ -43,6 +48,7 @@ private:
     std::chrono::milliseconds interval_;
     std::unique_ptr<Poll> poll_;
     std::thread thread_;
+    platform::Subscription ticks_;
     int threadsStarted_ = 0;
 };
 

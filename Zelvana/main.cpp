@@ -19,6 +19,7 @@
 #include "platform/appkit/RunningApplication.hpp"
 #include "platform/appkit/TerminationSignals.hpp"
 #include "platform/appkit/WindowController.hpp"
+#include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/Queue.hpp"
 #include "platform/foundation/SaveFailures.hpp"
 #include "platform/foundation/TerminalText.hpp"
@@ -110,6 +111,12 @@ int main(int argc, char** argv) {
         std::fputs(CommandLine::usage(programName(arguments)).c_str(), stdout);
         return 0;
     }
+    // Before anything reads the clock. It starts at the real time, so stored
+    // dates stay true.
+    std::optional<platform::VirtualClock> scriptClock;
+    if (commandLine.scriptClock) {
+        scriptClock.emplace(platform::RealClock().now(), platform::VirtualClock::Moves::whenIdle);
+    }
     std::optional<std::string> script;
     if (commandLine.script) {
         std::string error;
@@ -150,10 +157,11 @@ int main(int argc, char** argv) {
 
     application.setDelegate(&delegate);
     // Delayed work comes after the launch handler that run() queues first.
-    platform::mainQueue().asyncAfter(0, [&input] {
+    // Lines typed meanwhile would come at no time the script's clock knows.
+    const bool terminal = ::isatty(STDIN_FILENO) == 1 && !scriptClock;
+    platform::mainQueue().asyncAfter(0, [&input, terminal] {
         printLine(runningLine());
-        input.start(::isatty(STDIN_FILENO) == 1 ? CommandInput::Terminal::read
-                                                : CommandInput::Terminal::ignore);
+        input.start(terminal ? CommandInput::Terminal::read : CommandInput::Terminal::ignore);
     });
     const int status = application.run();
     // However the run ended; nothing prints after it.

@@ -118,11 +118,12 @@ ScriptGenerator::Group ScriptGenerator::nextGroup() {
     return {waitLine(1, 30)};
 }
 
-// With the status item shown and everything settled, the status menu opens
+// Everything settled, a picture marks that the run got this far. With the
+// status item shown, the status menu opens
 // (with its alternate items when option is held) and the run ends: by the
 // script's own end, `quit`, a power-off or the menu's "Quit Zelvana".
 ScriptGenerator::Group ScriptGenerator::ending() {
-    Group group{waitLine(1500, 1500), "set hideMenuBarIcon false"};
+    Group group{waitLine(1500, 1500), snapshotLine(endPicture), "set hideMenuBarIcon false"};
     if (pick(0, 1)) group.push_back("down opt");
     group.push_back("menu");
     group.push_back(waitLine(100, 100));

@@ -28,6 +28,9 @@ public:
     // The picture taken right after each "Clear All Spaces", so that the
     // output tells where the program forgot every space.
     static constexpr std::string_view clearedPicture = "cleared.png";
+    // The picture the ending takes first, so that the output tells whether
+    // the run got there.
+    static constexpr std::string_view endPicture = "ending.png";
 
 private:
     using Group = std::vector<std::string>;

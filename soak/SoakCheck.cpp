@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -12,6 +13,15 @@
 #include "platform/foundation/JSONText.hpp"
 
 namespace zelvana::soak::SoakCheck {
+
+std::optional<std::size_t> residentKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> outputFault(const std::string& output) {
     for (const char* sign : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer",
@@ -28,6 +38,43 @@ std::optional<std::string> exitFault(int waitStatus, const std::string& output) 
     if (status == 0) return std::nullopt;
     if (status == 1 && output.find("script line ") != std::string::npos) return std::nullopt;
     return "the program ended with status " + std::to_string(status);
+}
+
+std::optional<std::string> endingFault(const std::string& output, std::string_view ending) {
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("snapshot: ") && line.ends_with(ending)) return std::nullopt;
+    }
+    return "the program quit before its script's ending";
+}
+
+namespace {
+
+// The next line of the program's own, past the notes a sanitizer adds
+// ("==<process id>==..."), which differ from run to run.
+bool nextOwnLine(std::istream& in, std::string& line) {
+    static const std::regex sanitizerNote(R"(^==\d+==.*)");
+    while (std::getline(in, line)) {
+        if (!std::regex_match(line, sanitizerNote)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<std::string> replayFault(const std::string& first, const std::string& second) {
+    std::istringstream one(first);
+    std::istringstream other(second);
+    std::string a;
+    std::string b;
+    for (std::size_t number = 1;; ++number) {
+        const bool hasA = nextOwnLine(one, a);
+        const bool hasB = nextOwnLine(other, b);
+        if (!hasA && !hasB) return std::nullopt;
+        if (hasA && hasB && a == b) continue;
+        return "differs at line " + std::to_string(number) + ": \"" + (hasA ? a : "(none)") +
+               "\" first, \"" + (hasB ? b : "(none)") + "\" again";
+    }
 }
 
 std::optional<std::string> memoryFault(const std::vector<std::size_t>& resident) {

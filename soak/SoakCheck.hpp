@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -12,11 +14,20 @@ namespace zelvana::soak {
 // its memory over time and its stored settings. Each returns the fault, or
 // nothing when the run was sound. Pure.
 namespace SoakCheck {
+// The resident size of a running process, in kB, from /proc.
+std::optional<std::size_t> residentKilobytes(pid_t pid);
 // Sanitizer reports and crashes in the output.
 std::optional<std::string> outputFault(const std::string& output);
 // How the run ended, from its wait status: status 0, or 1 after refused
 // script lines (a random script asks for what cannot always be done).
 std::optional<std::string> exitFault(int waitStatus, const std::string& output);
+// Whether the run reached its script's ending, which takes the picture
+// `ending`: a run that quit before it printed no such "snapshot: " line.
+std::optional<std::string> endingFault(const std::string& output, std::string_view ending);
+// Where a second play of the same script printed otherwise than the first:
+// the first line that differs, counted from 1 among the program's own (the
+// sanitizers' notes, which name the process, are left out).
+std::optional<std::string> replayFault(const std::string& first, const std::string& second);
 // Resident sizes in kB sampled at even intervals: after the first quarter
 // (warm-up), the last quarter may not exceed the second quarter's peak by
 // more than a quarter plus 16 MB.

@@ -1,7 +1,8 @@
 // The soak run: the real program plays a long random script under the
-// sanitizers. It must end by itself, cleanly, with flat memory after warm-up,
-// and leave a stored grid that decodes and holds the spaces it showed, as
-// many as the anchor cap allows.
+// sanitizers, twice, on the script's clock. Each play must reach the script's
+// end by itself, cleanly, with flat memory after warm-up, and leave a stored
+// grid that decodes and holds the spaces it showed, as many as the anchor cap
+// allows; and the second must print what the first did, line for line.
 // Usage: ZelvanaSoak [--seed N] [--lines N] [--program PATH] [--desktop FILE]
 #include <algorithm>
 #include <chrono>
@@ -11,7 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "platform/foundation/PropertyListSerialization.hpp"
@@ -71,15 +72,6 @@ std::optional<Options> parseOptions(int argc, char** argv) {
     return options;
 }
 
-std::optional<std::size_t> residentKilobytes(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6));
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> storedGrid(const platform::testing::TemporaryFolders& folders) {
     const auto root = platform::PropertyListSerialization::readFile(
         folders.path("config/zelvana/preferences/com.quorrim.Zelvana.plist"));
@@ -101,11 +93,72 @@ void chooseWaysOfSwitching() {
     preferences.synchronize();
 }
 
-int fail(const std::string& fault, const std::string& output) {
-    std::fprintf(stderr, "%s\n--- last output ---\n%s\nsoak: FAILED: %s\n", fault.c_str(),
-                 output.substr(output.size() > 4000 ? output.size() - 4000 : 0).c_str(),
+std::string lastOf(const std::string& text, std::size_t size) {
+    return text.substr(text.size() > size ? text.size() - size : 0);
+}
+
+int fail(const std::string& fault, const std::string& output, const std::string& errors = "") {
+    std::fprintf(stderr, "%s\n--- last output ---\n%s\n--- last errors ---\n%s\nsoak: FAILED: %s\n",
+                 fault.c_str(), lastOf(output, 4000).c_str(), lastOf(errors, 2000).c_str(),
                  fault.c_str());
     return 1;
+}
+
+// One play of the script in folders of its own: what it printed and left.
+struct Play {
+    std::optional<std::string> fault;
+    std::string output;
+    std::string errors;
+    std::vector<std::size_t> resident;
+    double seconds = 0;
+    std::size_t spaces = 0;
+};
+
+Play play(const Options& options, const fs::path& script, std::size_t lines) {
+    platform::testing::TemporaryFolders folders;
+    chooseWaysOfSwitching();
+    Play played;
+    const auto started = std::chrono::steady_clock::now();
+    platform::testing::ProgramRun run(
+        options.program,
+        {"--desktop", options.desktop.string(), "--script", script.string(), "--script-clock"},
+        folders.path("output.txt"), folders.path("errors.txt"));
+    if (!run.started()) {
+        played.fault = "cannot start " + options.program.string();
+        return played;
+    }
+    // Waits take no time on the script's clock: this is the program's own
+    // work, slowed down by the sanitizers.
+    const auto limit = 60s + std::chrono::milliseconds(20) * static_cast<long>(lines);
+    std::optional<int> waitStatus;
+    while (!(waitStatus = run.waitForExit(200ms))) {
+        if (const auto size = soak::SoakCheck::residentKilobytes(run.pid()))
+            played.resident.push_back(*size);
+        if (std::chrono::steady_clock::now() - started > limit) {
+            run.killNow();
+            played.output = run.output();
+            played.fault = "the program hung";
+            return played;
+        }
+    }
+    played.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    played.output = run.output();
+    played.errors = run.errors();
+    const auto both = played.output + played.errors;
+    played.fault = soak::SoakCheck::exitFault(*waitStatus, both);
+    if (!played.fault) played.fault = soak::SoakCheck::outputFault(both);
+    if (!played.fault) {
+        played.fault =
+            soak::SoakCheck::endingFault(played.output, soak::ScriptGenerator::endPicture);
+    }
+    if (!played.fault) played.fault = soak::SoakCheck::memoryFault(played.resident);
+    played.spaces =
+        soak::SoakCheck::spacesSeen(played.output, soak::ScriptGenerator::clearedPicture);
+    if (!played.fault) {
+        played.fault = soak::SoakCheck::gridFault(storedGrid(folders), played.spaces, kAnchorCap);
+    }
+    return played;
 }
 
 }  // namespace
@@ -117,56 +170,41 @@ int main(int argc, char** argv) {
                      argv[0]);
         return 2;
     }
-    platform::testing::TemporaryFolders folders;
-    chooseWaysOfSwitching();
-    const auto pictures = folders.path("pictures");
+    // The script and its pictures are shared by both plays, so that their
+    // output names the same files.
+    platform::testing::TemporaryFolders shared;
+    const auto pictures = shared.path("pictures");
     fs::create_directories(pictures);
     soak::ScriptGenerator generator(options->seed, pictures.string());
+    const auto script = shared.path("soak.script");
     {
-        std::ofstream script(folders.path("soak.script"));
-        for (const auto& line : generator.lines(options->lines)) script << line << '\n';
+        std::ofstream file(script);
+        for (const auto& line : generator.lines(options->lines)) file << line << '\n';
     }
     // A small quarantine, so that freed memory held for checking does not
     // pass for growth.
     ::setenv("ASAN_OPTIONS", "quarantine_size_mb=16:detect_leaks=1", 0);
-    const auto started = std::chrono::steady_clock::now();
-    platform::testing::ProgramRun run(
-        options->program,
-        {"--desktop", options->desktop.string(), "--script", folders.path("soak.script").string()},
-        folders.path("output.txt"));
-    if (!run.started()) return fail("cannot start " + options->program.string(), "");
-    const auto limit =
-        std::chrono::milliseconds(static_cast<long>(generator.totalWait())) * 3 + 60s;
-    std::vector<std::size_t> resident;
-    std::optional<int> waitStatus;
-    while (!(waitStatus = run.waitForExit(200ms))) {
-        if (const auto size = residentKilobytes(run.pid())) resident.push_back(*size);
-        if (std::chrono::steady_clock::now() - started > limit) {
-            run.killNow();
-            return fail("the program hung", run.output());
+    const auto first = play(*options, script, options->lines);
+    if (first.fault) return fail(*first.fault, first.output, first.errors);
+    // The same seed plays the same way again, line for line.
+    const auto second = play(*options, script, options->lines);
+    if (second.fault) return fail("played again: " + *second.fault, second.output, second.errors);
+    for (const auto& [stream, one, other] :
+         {std::tuple{"output", first.output, second.output},
+          std::tuple{"standard error", first.errors, second.errors}}) {
+        if (auto fault = soak::SoakCheck::replayFault(one, other)) {
+            return fail("played again, its " + std::string(stream) + " " + *fault, other);
         }
     }
-    const auto output = run.output();
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    if (auto fault = soak::SoakCheck::exitFault(*waitStatus, output)) return fail(*fault, output);
-    // Its waits alone take this long: a run that ended sooner quit early.
-    if (seconds < generator.totalWait() / 1000) {
-        return fail("the program quit after " + std::to_string(seconds) +
-                        " s, before its script's waits were over",
-                    output);
-    }
-    if (auto fault = soak::SoakCheck::outputFault(output)) return fail(*fault, output);
-    if (auto fault = soak::SoakCheck::memoryFault(resident)) return fail(*fault, output);
-    const auto spaces = soak::SoakCheck::spacesSeen(output, soak::ScriptGenerator::clearedPicture);
-    if (auto fault = soak::SoakCheck::gridFault(storedGrid(folders), spaces, kAnchorCap)) {
-        return fail(*fault, output);
-    }
+    const auto& resident = first.resident;
     std::printf(
-        "soak: seed %u, %zu lines in %.1f s; resident %zu kB at the end (peak %zu kB); "
-        "%zu spaces seen since the last clearing, the stored grid as the cap of %zu allows\n",
-        options->seed, options->lines, seconds, resident.empty() ? 0 : resident.back(),
-        resident.empty() ? 0 : *std::max_element(resident.begin(), resident.end()), spaces,
+        "soak: seed %u, %zu lines played twice, in %.1f s and %.1f s, with the same output "
+        "(%zu lines); resident %zu kB at the end (peak %zu kB); %zu spaces seen since the last "
+        "clearing, the stored grid as the cap of %zu allows\n",
+        options->seed, options->lines, first.seconds, second.seconds,
+        static_cast<std::size_t>(std::count(first.output.begin(), first.output.end(), '\n')),
+        resident.empty() ? 0 : resident.back(),
+        resident.empty() ? 0 : *std::max_element(resident.begin(), resident.end()), first.spaces,
         kAnchorCap);
     return 0;
 }

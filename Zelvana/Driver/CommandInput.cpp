@@ -21,6 +21,22 @@ namespace {
 using logging::Logging;
 using Kind = Command::Kind;
 
+// The next line of `in`, without its end, held only up to one byte more
+// than a line may hold; `length` is its whole length. False at the end of
+// the input, once nothing more was read.
+bool readLine(std::istream& in, std::string& line, std::size_t& length) {
+    line.clear();
+    length = 0;
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const int next = buffer->sbumpc();
+        if (next == std::char_traits<char>::eof()) return length > 0;
+        if (next == '\n') return true;
+        if (line.size() <= kLongestLine) line.push_back(static_cast<char>(next));
+        ++length;
+    }
+}
+
 std::string noDisplay(std::uint32_t number) {
     return "there is no display " + std::to_string(number);
 }
@@ -78,34 +94,28 @@ void CommandInput::start(Terminal terminal) {
 }
 
 void CommandInput::runFrom(std::size_t index) {
-    const auto goOnAfter = [this](double seconds, std::size_t from) {
-        after(seconds, [weak = weak_.ref(), from] {
-            if (auto* self = weak.get()) self->runFrom(from);
-        });
-    };
-    while (!quitting_ && index < script_.size()) {
-        const auto& [number, command] = script_[index++];
-        if (command.kind == Kind::quit) break;
-        // A command that brings up a modal alert waits in it for the person's
-        // answer: the rest of the script then goes on from inside that wait.
-        auto wentOn = std::make_shared<bool>(false);
-        rest_ = platform::mainQueue().asyncAfter(0, [weak = weak_.ref(), index, wentOn] {
-            *wentOn = true;
-            if (auto* self = weak.get()) self->runFrom(index);
-        });
-        const auto outcome = perform(command);
-        watcher_.check();
-        if (outcome.refusal) {
-            refuse("script line " + std::to_string(number) + ": " + *outcome.refusal);
-        }
-        if (*wentOn) return;
-        rest_->cancel();
-        if (outcome.seconds > 0) return goOnAfter(outcome.seconds, index);
-        // Inside such a wait the next command takes the next pass, so that an
-        // answer ends the wait before the script goes on.
-        if (platform::Application::shared().modalSessionCount() > 0) return goOnAfter(0, index);
-    }
-    quit();
+    if (quitting_) return;
+    if (index == script_.size()) return quit();
+    const auto& [number, command] = script_[index++];
+    if (command.kind == Kind::quit) return quit();
+    // A command that brings up a modal alert waits in it for the person's
+    // answer: the rest of the script then goes on from inside that wait.
+    auto wentOn = std::make_shared<bool>(false);
+    rest_ = platform::mainQueue().asyncAfter(0, [weak = weak_.ref(), index, wentOn] {
+        *wentOn = true;
+        if (auto* self = weak.get()) self->runFrom(index);
+    });
+    const auto outcome = perform(command);
+    watcher_.check();
+    if (outcome.refusal) refuse("script line " + std::to_string(number) + ": " + *outcome.refusal);
+    if (*wentOn) return;
+    rest_->cancel();
+    // The next line comes on a later pass, once what this one left for the
+    // main queue has run, as a person goes on only after seeing its effect
+    // (and inside a modal wait, so that an answer ends the wait first).
+    after(outcome.seconds, [weak = weak_.ref(), index] {
+        if (auto* self = weak.get()) self->runFrom(index);
+    });
 }
 
 CommandInput::Outcome CommandInput::perform(const Command& command) {
@@ -222,17 +232,20 @@ Refusal CommandInput::switchSpace(const Command& command) {
     return std::nullopt;
 }
 
-// A 1920 by 1080 display plugged in to the right of the others.
+// A 1920 by 1080 display plugged in to the right of the others, or where
+// there is room.
 Refusal CommandInput::addDisplay(std::uint32_t number) {
     auto& desktop = platform::Desktop::shared();
-    if (desktop.display(number))
-        return "display " + std::to_string(number) + " is attached already";
-    double right = 0;
-    for (const auto& display : desktop.displays()) right = std::max(right, display.frame.maxX());
-    const auto frame = platform::Rect::make(right, 0, 1920, 1080);
-    if (!desktop.addDisplay(platform::Display::make(
-            number, frame, "Display " + std::to_string(number), 7000, number, number))) {
-        return "display " + std::to_string(number) + " cannot be attached";
+    const auto display = "display " + std::to_string(number);
+    if (desktop.display(number)) return display + " is attached already";
+    if (desktop.displays().size() >= platform::Displays::mostDisplays) {
+        return display + " cannot be attached: a machine drives " +
+               std::to_string(platform::Displays::mostDisplays) + " displays at most";
+    }
+    const auto frame = desktop.freeDisplayPlace({1920, 1080});
+    if (!frame || !desktop.addDisplay(platform::Display::make(
+                      number, *frame, "Display " + std::to_string(number), 7000, number, number))) {
+        return display + " cannot be attached";
     }
     return std::nullopt;
 }
@@ -263,10 +276,13 @@ void CommandInput::after(double seconds, platform::Task task) {
     pending_ = platform::mainQueue().asyncAfter(seconds, std::move(task));
 }
 
+std::string CommandInput::nextTerminalLine() {
+    return "terminal line " + std::to_string(++terminalLine_) + ": ";
+}
+
 void CommandInput::handleTerminalLine(std::string_view line) {
-    ++terminalLine_;
+    const auto where = nextTerminalLine();
     const auto parsed = parseLine(line);
-    const auto where = "terminal line " + std::to_string(terminalLine_) + ": ";
     if (const auto* refusal = std::get_if<std::string>(&parsed)) return refuse(where + *refusal);
     const auto* command = std::get_if<Command>(&parsed);
     if (!command) return;
@@ -274,6 +290,10 @@ void CommandInput::handleTerminalLine(std::string_view line) {
     const auto outcome = perform(*command);
     watcher_.check();
     if (outcome.refusal) refuse(where + *outcome.refusal);
+}
+
+void CommandInput::handleOverlongTerminalLine(std::size_t length) {
+    refuse(nextTerminalLine() + lineTooLong(length));
 }
 
 void CommandInput::handleEndOfInput() {
@@ -305,7 +325,14 @@ void CommandInput::startTerminalReader() {
     // Detached: a read blocked on the terminal must not hold up the exit.
     std::thread([weak = weak_.ref(), shared = shared_] {
         std::string line;
-        while (shared->alive && std::getline(std::cin, line)) {
+        std::size_t length = 0;
+        while (shared->alive && readLine(std::cin, line, length)) {
+            if (length > kLongestLine) {
+                platform::mainQueue().async([weak, length] {
+                    if (auto* self = weak.get()) self->handleOverlongTerminalLine(length);
+                });
+                continue;
+            }
             platform::mainQueue().async([weak, line] {
                 if (auto* self = weak.get()) self->handleTerminalLine(line);
             });

@@ -69,6 +69,8 @@ public:
     void watchScreen() { watcher_.start(); }
     // A line typed at the terminal; every command but "wait" works there.
     void handleTerminalLine(std::string_view line);
+    // A terminal line too long to hold, refused with its length.
+    void handleOverlongTerminalLine(std::size_t length);
     void handleEndOfInput();
     // The run is over: plays, reads and watches no more.
     void stop();
@@ -95,6 +97,8 @@ private:
     void after(double seconds, platform::Task task);
     void quit();
     void refuse(const std::string& message);
+    // "terminal line <n>: " for the next line typed.
+    std::string nextTerminalLine();
     void startTerminalReader();
 
     Quit quit_;

@@ -35,6 +35,8 @@ std::variant<CommandLine, std::string> CommandLine::parse(
             line.help = true;
         } else if (argument == "--relaunch") {
             continue;
+        } else if (argument == "--script-clock") {
+            line.scriptClock = true;
         } else if (argument == "--desktop" || argument == "--script") {
             auto& file = argument == "--desktop" ? line.desktop : line.script;
             if (file) return argument + " is given twice";
@@ -46,16 +48,19 @@ std::variant<CommandLine, std::string> CommandLine::parse(
             return "unexpected argument " + quoted(argument);
         }
     }
+    if (line.scriptClock && !line.script && !line.help) return "--script-clock needs --script";
     return line;
 }
 
 std::string CommandLine::usage(const std::string& program) {
     return "usage: " + program +
-           " [--desktop FILE] [--script FILE] [--help]\n"
+           " [--desktop FILE] [--script FILE] [--script-clock] [--help]\n"
            "  --desktop FILE  the simulated desktop to run on (else the one saved when it last "
            "quit)\n"
            "  --script FILE   a person's input to play; its end quits (else the lines typed at "
            "a terminal)\n"
+           "  --script-clock  time passes only as the script waits, so a script plays the same "
+           "way every time\n"
            "  --help          prints this\n";
 }
 

@@ -9,10 +9,14 @@
 namespace zelvana::driver {
 
 // What the program's command line asks for: --desktop FILE, --script FILE,
-// --help, and --relaunch, which the relaunch helper passes.
+// --script-clock (only with a script), --help, and --relaunch, which the
+// relaunch helper passes.
 struct CommandLine {
     std::optional<std::filesystem::path> desktop;
     std::optional<std::filesystem::path> script;
+    // Time moves only when the program has nothing left to do, to the next
+    // thing due: the script's waits, and the program's own delays.
+    bool scriptClock = false;
     bool help = false;
 
     // The arguments, the program's path first; or why they are refused.

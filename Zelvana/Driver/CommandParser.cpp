@@ -339,7 +339,13 @@ ParsedLine parseWords(std::string_view line, const Words& words) {
 
 }  // namespace
 
+std::string lineTooLong(std::size_t length) {
+    return "the line holds " + std::to_string(length) + " bytes, more than the " +
+           std::to_string(kLongestLine) + " (1 MiB) a line may hold";
+}
+
 ParsedLine parseCommandLine(std::string_view line) {
+    if (line.size() > kLongestLine) return lineTooLong(line.size());
     line = trimmed(line);
     if (line.empty() || line.front() == '#') return std::monostate{};
     return parseWords(line, split(line));

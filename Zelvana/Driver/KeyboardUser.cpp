@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <ranges>
 #include <vector>
 
@@ -82,19 +83,18 @@ std::optional<std::vector<Keystroke>> keystrokesFor(const std::string& character
     return std::nullopt;
 }
 
-// The UTF-8 sequences of the text, one per character.
-std::vector<std::string> characters(std::string_view text) {
-    std::vector<std::string> result;
+// The UTF-8 sequences of the text, one per character, in turn.
+template <typename Visit>
+void forEachCharacter(std::string_view text, Visit&& visit) {
     for (std::size_t start = 0; start < text.size();) {
         std::size_t length = 1;
         while (start + length < text.size() &&
                (static_cast<unsigned char>(text[start + length]) & 0xC0) == 0x80) {
             ++length;
         }
-        result.emplace_back(text.substr(start, length));
+        if (!visit(text.substr(start, length))) return;
         start += length;
     }
-    return result;
 }
 
 std::string layoutName() {
@@ -150,13 +150,22 @@ Refusal KeyboardUser::press(const Chord& chord) {
 
 Refusal KeyboardUser::type(std::string_view text) {
     platform::assertMainThread();
-    std::vector<Keystroke> strokes;
-    for (const auto& character : characters(text)) {
-        const auto keys = keystrokesFor(character);
-        if (!keys) return "no key types \"" + character + "\" on the " + layoutName() + " layout";
-        strokes.insert(strokes.end(), keys->begin(), keys->end());
-    }
-    for (const auto& stroke : strokes) {
+    // Each character's keys, looked up once: a long text repeats its characters.
+    std::map<std::string, std::vector<Keystroke>, std::less<>> keysOf;
+    Refusal refusal;
+    forEachCharacter(text, [&](std::string_view character) {
+        if (keysOf.contains(character)) return true;
+        auto keys = keystrokesFor(std::string(character));
+        if (!keys) {
+            refusal = "no key types \"" + std::string(character) + "\" on the " + layoutName() +
+                      " layout";
+            return false;
+        }
+        keysOf.emplace(character, std::move(*keys));
+        return true;
+    });
+    if (refusal) return refusal;
+    const auto typeStroke = [this](const Keystroke& stroke) {
         const bool addShift = stroke.shifted && !isHeld(kShift);
         const bool addOption = stroke.option && !isHeld(kOption);
         if (addShift) holdModifier(kShift);
@@ -164,8 +173,15 @@ Refusal KeyboardUser::type(std::string_view text) {
         keyboard().press(stroke.keyCode, keyboard().modifierFlags());
         if (addOption) releaseModifier(kOption);
         if (addShift) releaseModifier(kShift);
-    }
-    return settled();
+        // Each key reaches the application before the next, as a person's
+        // typing does: a long text never waits whole in the event queue.
+        settled();
+    };
+    forEachCharacter(text, [&](std::string_view character) {
+        for (const auto& stroke : keysOf.find(character)->second) typeStroke(stroke);
+        return true;
+    });
+    return std::nullopt;
 }
 
 void KeyboardUser::holdModifier(const ModifierKey& modifier) {

@@ -4,6 +4,7 @@
 #include "platform/core/MainThread.hpp"
 #include "platform/dispatch/Clock.hpp"
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/RunLoop.hpp"
 #include "platform/system/UnifiedLog.hpp"
 
 namespace zelvana::platform {
@@ -32,6 +33,7 @@ long Application::runModalForWindow(Window& window) {
         } else if (terminating_) {
             code = static_cast<long>(ModalResponse::abort);
         } else if (ran == 0 && !hadEvents) {
+            if (VirtualClock::passIdleTime(RunLoop::distantFuture)) continue;
             if (clock().isVirtual()) {
                 UnifiedLog::write(LogType::Error,
                                   "A modal window waited for input that never came");

@@ -174,7 +174,14 @@ void Window::frameDidChange() {
 
 std::optional<Screen> Window::screen() const {
     const WindowServer* server = WindowServer::current();
-    return server ? server->screenForFrame(frame_) : std::nullopt;
+    if (!server) return std::nullopt;
+    const auto generation = server->screensGeneration();
+    const auto& found = foundScreen_;
+    if (!found || found->server != server || found->generation != generation ||
+        found->frame != frame_) {
+        foundScreen_ = FoundScreen{server, generation, frame_, server->screenForFrame(frame_)};
+    }
+    return foundScreen_->screen;
 }
 
 Subscription Window::observeScreen(ScreenObserver observer) {

@@ -392,6 +392,15 @@ private:
     bool main_ = false;
     int orderFrontCount_ = 0;
     std::optional<Screen> lastScreen_;
+    // What screen() last found, as the window server keeps a window's screen
+    // rather than searching the displays on every question.
+    struct FoundScreen {
+        const WindowServer* server = nullptr;
+        std::uint64_t generation = 0;
+        Rect frame;
+        std::optional<Screen> screen;
+    };
+    mutable std::optional<FoundScreen> foundScreen_;
     SubscriberList<const std::optional<Screen>&, const std::optional<Screen>&> screenObservers_;
     WindowDelegate* delegate_ = nullptr;
     WindowController* windowController_ = nullptr;

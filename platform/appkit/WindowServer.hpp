@@ -48,6 +48,9 @@ public:
     // The display that holds most of `frame` (AppKit coordinates); none when
     // no display overlaps it.
     virtual std::optional<Screen> screenForFrame(Rect frame) const = 0;
+    // Changes whenever a display is attached or detached; until it does, the
+    // screen found for a frame stays the answer.
+    virtual std::uint64_t screensGeneration() const = 0;
 
     // --- Our windows ---
     virtual void windowCreated(Window& window) = 0;

@@ -17,6 +17,10 @@ using DisplayID = std::uint32_t;
 // One attached display and its spaces, as the window server keeps it.
 struct Display {
     static constexpr double menuBarHeight = 24;
+    // No real display is larger than this many points a side, nor placed
+    // further away; anything else would make screen-sized pictures and
+    // coordinates overflow.
+    static constexpr double largestCoordinate = 100000;
 
     DisplayID number = 0;
     // Global AppKit coordinates; the primary display sits at the origin.

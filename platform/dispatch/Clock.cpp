@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dispatch/MainQueue.hpp"
+#include "platform/dispatch/RunLoop.hpp"
 
 namespace zelvana::platform {
 
@@ -36,6 +37,7 @@ public:
         pool.times.pop_back();
         time->wallStart.store(start);
         time->elapsed.store(0);
+        time->whenIdle.store(false);
         return time;
     }
     static void giveBack(Time* time) {
@@ -47,9 +49,11 @@ public:
     TimeInterval now() const override { return wallStart.load() + elapsed.load(); }
     TimeInterval uptime() const override { return elapsed.load(); }
     bool isVirtual() const override { return true; }
+    bool movesWhenIdle() const override { return whenIdle.load(); }
 
     std::atomic<TimeInterval> wallStart{0};
     std::atomic<TimeInterval> elapsed{0};
+    std::atomic<bool> whenIdle{false};
 
 private:
     struct Pool {
@@ -78,7 +82,8 @@ TimeInterval RealClock::uptime() const {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-VirtualClock::VirtualClock(TimeInterval start) : time_(Time::take(start)) {
+VirtualClock::VirtualClock(TimeInterval start, Moves moves) : time_(Time::take(start)) {
+    time_->whenIdle.store(moves == Moves::whenIdle);
     installedClock().store(time_, std::memory_order_release);
 }
 
@@ -94,6 +99,25 @@ TimeInterval VirtualClock::now() const {
 
 TimeInterval VirtualClock::uptime() const {
     return time_->uptime();
+}
+
+bool VirtualClock::movesWhenIdle() const {
+    return time_->movesWhenIdle();
+}
+
+bool VirtualClock::passIdleTime(TimeInterval until) {
+    auto* time = dynamic_cast<Time*>(&clock());
+    if (!time || !time->movesWhenIdle()) return false;
+    // Work handed to other queues comes back to the main queue before time
+    // moves on, as it would while the person looks at the screen.
+    drainAllQueues();
+    auto& queue = MainQueue::shared();
+    if (queue.hasDueWork()) return true;
+    const auto deadline = queue.nextDeadline();
+    const TimeInterval target = deadline ? std::min(*deadline, until) : until;
+    if (target >= RunLoop::distantFuture) return false;
+    if (target > time->elapsed.load()) time->elapsed.store(target);
+    return deadline && *deadline <= until;
 }
 
 void VirtualClock::runPending() {

@@ -1,5 +1,6 @@
 #include "platform/dispatch/MainQueue.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -104,6 +105,14 @@ std::optional<TimeInterval> MainQueue::nextDeadline() const {
         if (!delayed.item->isCancelled()) return delayed.deadline;
     }
     return std::nullopt;
+}
+
+bool MainQueue::hasDueWork() const {
+    std::lock_guard lock(mutex_);
+    const auto due = std::find_if(delayed_.begin(), delayed_.end(), [](const Delayed& delayed) {
+        return !delayed.item->isCancelled();
+    });
+    return !ready_.empty() || (due != delayed_.end() && due->deadline <= clock().uptime());
 }
 
 void MainQueue::waitForWork(TimeInterval timeout) {

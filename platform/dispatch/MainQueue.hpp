@@ -38,6 +38,8 @@ public:
     // work queues: it waits for the next pass, as on a run loop's turn.
     int runReady();
     std::optional<TimeInterval> nextDeadline() const;
+    // Whether work is ready, or delayed work due, now.
+    bool hasDueWork() const;
     // Blocks until work is ready, `wakeUp` is called or `timeout` seconds pass.
     void waitForWork(TimeInterval timeout);
     void wakeUp();

@@ -294,6 +294,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, TimeInterval timeout) 
             if (left <= 0) break;
             wait = std::min(wait, left);
         }
+        if (VirtualClock::passIdleTime(distantFuture)) continue;
         const RunLoopMode mode = currentMode().value_or(kCFRunLoopDefaultMode);
         loop.notify(mode, RunLoopActivity::beforeWaiting);
         queue.waitForWork(wait);
@@ -336,7 +337,12 @@ RunLoop::RunResult RunLoop::runInMode(const RunLoopMode& mode, TimeInterval seco
             break;
         }
         const TimeInterval left = deadline - clock().uptime();
-        if (left <= 0 || (clock().isVirtual() && fired == 0 && ran == 0)) break;
+        if (left <= 0) break;
+        if (clock().isVirtual() && fired == 0 && ran == 0) {
+            // A clock that moves when idle runs the mode's time out as well.
+            if (VirtualClock::passIdleTime(deadline)) continue;
+            break;
+        }
         loop.notify(mode, RunLoopActivity::beforeWaiting);
         queue.waitForWork(clock().isVirtual() ? 0 : left);
         loop.notify(mode, RunLoopActivity::afterWaiting);

@@ -110,9 +110,10 @@ private:
 };
 
 // A thread's loop. The main thread's loop runs the main queue's work and its
-// timers until stopped; with the virtual clock, tests drive it through
-// VirtualClock instead. Any other thread gets a loop of its own on first use,
-// which serves only its sources and waits in real time.
+// timers until stopped; with a virtual clock that moves when told, tests
+// drive it through VirtualClock instead, and one that moves when idle is
+// moved on by the run to each deadline in turn. Any other thread gets a loop of its own on first
+// use, which serves only its sources and waits in real time.
 //
 // Each turn in a mode: observers hear before-timers and before-sources, the
 // signalled sources of the mode fire, and in a common mode of the main loop
@@ -147,7 +148,8 @@ public:
     // Runs in `mode` (nested inside any mode already running) for up to
     // `seconds`, or until `stop`, or after the first fired source when asked.
     // On the main loop with the virtual clock it never waits: it turns until
-    // nothing is left to do and reports timedOut; there a mode with neither
+    // nothing is left to do and reports timedOut (a clock that moves when
+    // idle first moves on through the work due within `seconds`); there a mode with neither
     // sources nor observers reports finished at once. A thread's own loop
     // waits in real time for its sources, and reports finished once the mode
     // has no source.

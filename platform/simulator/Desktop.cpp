@@ -140,6 +140,12 @@ std::optional<Display> Desktop::display(DisplayID number) const {
 bool Desktop::addDisplay(Display display) {
     const DisplayID number = display.number;
     if (!displays_.canAdd(display)) return false;
+    if (displays_.isFull()) {
+        UnifiedLog::write(LogType::Error,
+                          "Display " + std::to_string(number) + " not added: a machine drives " +
+                              std::to_string(Displays::mostDisplays) + " displays at most");
+        return false;
+    }
     if (const Display* other = displays_.overlapping(display.frame)) {
         UnifiedLog::write(LogType::Error, "Display " + std::to_string(number) +
                                               " not added: its frame overlaps display " +

@@ -56,8 +56,11 @@ public:
     const std::vector<Display>& displays() const { return displays_.all(); }
     std::optional<Display> display(DisplayID number) const;
     // At the end of the list: see Displays::add. One overlapping an attached
-    // display is refused with the reason logged, as a desktop file's would be.
+    // display, or one more than a machine drives, is refused with the reason
+    // logged, as a desktop file's would be.
     bool addDisplay(Display display);
+    // Where a display of that size is plugged in: see Displays::freePlace.
+    std::optional<Rect> freeDisplayPlace(Size size) const { return displays_.freePlace(size); }
     // Its spaces go to the end of the first remaining display's list, and
     // their windows move onto that display at the same place, kept inside it.
     bool removeDisplay(DisplayID number);

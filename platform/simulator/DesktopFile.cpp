@@ -13,6 +13,7 @@
 
 #include "platform/foundation/JSONText.hpp"
 #include "platform/simulator/DesktopFileMembers.hpp"
+#include "platform/simulator/Displays.hpp"
 
 namespace zelvana::platform {
 
@@ -136,10 +137,7 @@ void writeDisplay(Writer& out, const Display& display) {
     out.endObject();
 }
 
-// No real display is larger than this many points a side, nor placed further
-// away; anything else in a hand-written file would make screen-sized pictures
-// and coordinates overflow.
-constexpr double kLargestDisplayCoordinate = 100000;
+constexpr double kLargestDisplayCoordinate = Display::largestCoordinate;
 
 bool sensibleCoordinate(double value, double largest) {
     return std::isfinite(value) && std::abs(value) <= largest;
@@ -322,6 +320,11 @@ void checkNumbersOnce(const std::vector<Display>& displays) {
 void checkDisplays(const DesktopFile& file) {
     if (file.displays.empty()) {
         throw FileError("displays is empty; a desktop has at least one display");
+    }
+    if (file.displays.size() > Displays::mostDisplays) {
+        throw FileError("displays holds " + std::to_string(file.displays.size()) +
+                        " displays; a machine drives " + std::to_string(Displays::mostDisplays) +
+                        " at most");
     }
     checkFramesApart(file.displays);
     checkNumbersOnce(file.displays);

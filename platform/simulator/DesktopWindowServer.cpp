@@ -44,6 +44,10 @@ std::optional<Screen> DesktopWindowServer::screenForFrame(Rect frame) const {
     return display ? std::optional(display->screen()) : std::nullopt;
 }
 
+std::uint64_t DesktopWindowServer::screensGeneration() const {
+    return desktop_.displays_.generation();
+}
+
 void DesktopWindowServer::windowCreated(Window& window) {
     platform::assertMainThread();
     desktop_.windows_.addOwn(window);

@@ -37,6 +37,7 @@ public:
     std::vector<Screen> screens() const override;
     std::optional<Screen> mainScreen() const override;
     std::optional<Screen> screenForFrame(Rect frame) const override;
+    std::uint64_t screensGeneration() const override;
     void windowCreated(Window& window) override;
     void windowDestroyed(Window& window) override;
     void windowOrderedFront(Window& window, Ordering ordering) override;

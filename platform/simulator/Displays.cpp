@@ -21,10 +21,16 @@ bool holds(const std::vector<SpaceID>& spaces, SpaceID space) {
 
 Display* Displays::findMutable(DisplayID number) {
     platform::assertMainThread();
-    auto found = std::find_if(displays_.begin(), displays_.end(), [number](const Display& display) {
-        return display.number == number;
-    });
-    return found == displays_.end() ? nullptr : &*found;
+    const auto found = positions_.find(number);
+    return found == positions_.end() ? nullptr : &displays_[found->second];
+}
+
+void Displays::displaysChanged() {
+    positions_.clear();
+    for (std::size_t position = 0; position < displays_.size(); ++position) {
+        positions_.emplace(displays_[position].number, position);
+    }
+    ++generation_;
 }
 
 const Display* Displays::find(DisplayID number) const {
@@ -46,7 +52,7 @@ const Display* Displays::overlapping(Rect frame) const {
 
 bool Displays::add(Display display) {
     platform::assertMainThread();
-    if (!canAdd(display) || overlapping(display.frame)) return false;
+    if (isFull() || !canAdd(display) || overlapping(display.frame)) return false;
     for (SpaceID space : display.spaces) lastSpaceID_ = std::max(lastSpaceID_, space);
     if (display.spaces.empty()) display.spaces.push_back(newSpaceID());
     if (!holds(display.spaces, display.shownSpace)) display.shownSpace = display.spaces.front();
@@ -55,6 +61,7 @@ bool Displays::add(Display display) {
     }
     for (SpaceID space : display.spaces) displayOfSpace_.emplace(space, display.number);
     displays_.push_back(std::move(display));
+    displaysChanged();
     return true;
 }
 
@@ -64,6 +71,7 @@ std::optional<Display> Displays::remove(DisplayID number) {
     if (!found) return std::nullopt;
     Display removed = *found;
     std::erase_if(displays_, [number](const Display& display) { return display.number == number; });
+    displaysChanged();
     if (focused_ == number) focused_.reset();
     for (SpaceID space : removed.spaces) displayOfSpace_.erase(space);
     if (!displays_.empty()) {
@@ -77,6 +85,7 @@ std::optional<Display> Displays::remove(DisplayID number) {
 void Displays::clear() {
     platform::assertMainThread();
     displays_.clear();
+    displaysChanged();
     displayOfSpace_.clear();
     focused_.reset();
     lastSpaceID_ = 0;
@@ -119,8 +128,9 @@ std::optional<SpaceID> Displays::shownSpace(DisplayID number) const {
 }
 
 bool Displays::isSpaceShown(SpaceID space) const {
-    return std::any_of(displays_.begin(), displays_.end(),
-                       [space](const Display& display) { return display.shownSpace == space; });
+    const auto number = displayOfSpace(space);
+    const Display* display = number ? find(*number) : nullptr;
+    return display && display->shownSpace == space;
 }
 
 void Displays::show(DisplayID number, SpaceID space) {
@@ -153,6 +163,33 @@ const Display* Displays::displayAt(Rect frame) const {
         }
     }
     return best;
+}
+
+std::optional<Rect> Displays::freePlace(Size size) const {
+    const double largest = Display::largestCoordinate;
+    const auto fits = [&](Point origin) {
+        const Rect frame{origin, size};
+        return origin.x >= -largest && origin.x <= largest && origin.y >= -largest &&
+               origin.y <= largest && !overlapping(frame);
+    };
+    double right = 0;
+    for (const auto& display : displays_) right = std::max(right, display.frame.maxX());
+    if (fits({right, 0})) return Rect{{right, 0}, size};
+    // Rows start at the top of a display, places right of one or at the left.
+    std::vector<double> rows{0};
+    std::vector<double> columns{0};
+    for (const auto& display : displays_) {
+        rows.push_back(display.frame.maxY());
+        columns.push_back(display.frame.maxX());
+    }
+    std::sort(rows.begin(), rows.end());
+    std::sort(columns.begin(), columns.end());
+    for (const double y : rows) {
+        for (const double x : columns) {
+            if (fits({x, y})) return Rect{{x, y}, size};
+        }
+    }
+    return std::nullopt;
 }
 
 Rect Displays::flipped(Rect rect) const {

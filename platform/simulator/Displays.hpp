@@ -15,15 +15,24 @@ namespace zelvana::platform {
 // neither notifies nor takes time. Main thread only.
 class Displays {
 public:
+    // More than a real machine drives: its graphics can feed this many at most.
+    static constexpr std::size_t mostDisplays = 32;
+
     const std::vector<Display>& all() const { return displays_; }
     bool isEmpty() const { return displays_.empty(); }
     const Display* find(DisplayID number) const;
 
     // Attaches a display at the end. Without spaces it gets a new one;
     // without a valid shown space it shows its first. False when the number
-    // or one of its spaces is attached already, or when its frame overlaps
-    // an attached display's (touching is fine: displays lie side by side).
+    // or one of its spaces is attached already, when `mostDisplays` are, or
+    // when its frame overlaps an attached display's (touching is fine:
+    // displays lie side by side).
     bool add(Display display);
+    bool isFull() const { return displays_.size() >= mostDisplays; }
+    // Where a display of `size` fits: to the right of the others while that
+    // stays within Display::largestCoordinate, else the first free place in
+    // rows above them, from the left. None when no place is free.
+    std::optional<Rect> freePlace(Size size) const;
     // Whether the number and the spaces are free; the frame is not looked at.
     bool canAdd(const Display& display) const;
     // The attached display whose frame shares area with `frame`, if any.
@@ -51,17 +60,25 @@ public:
     bool focus(DisplayID number);
     // The display that holds most of `frame` (AppKit coordinates).
     const Display* displayAt(Rect frame) const;
+    // Changes whenever a display is attached or detached: what displayAt
+    // answered holds until then.
+    std::uint64_t generation() const { return generation_; }
 
     // Between the window server's top-left coordinates and AppKit's; the flip
     // is its own inverse.
     Rect flipped(Rect rect) const;
 
 private:
-    // Changed only here, so the index stays in step with the lists.
+    // Changed only here, so the indexes stay in step with the lists.
     Display* findMutable(DisplayID number);
     SpaceID newSpaceID() { return ++lastSpaceID_; }
+    void displaysChanged();
 
     std::vector<Display> displays_;
+    // Each display's place in displays_: spaces and windows ask for their
+    // display so often that a scan made every refresh cubic in displays.
+    std::unordered_map<DisplayID, std::size_t> positions_;
+    std::uint64_t generation_ = 0;
     // Which display holds each space, kept in step with every display's list:
     // windows, displays and restored panels each ask about their space, and
     // tens of thousands of spaces made a scan of the lists quadratic.

@@ -102,7 +102,7 @@ TEST(ScriptGeneratorTest, ClearingAndPicturesComeInTheFirstHalfEachClearingMarke
     const std::size_t half = lines.size() / 2 + 3;
     int clearings = 0;
     for (std::size_t index = 0; index < lines.size(); ++index) {
-        if (lines[index].starts_with("snapshot ")) {
+        if (lines[index].starts_with("snapshot ") && lines[index] != "snapshot /p/ending.png") {
             EXPECT_LT(index, half);
         }
         if (lines[index] != "menu Advanced > Clear All Spaces") continue;
@@ -130,8 +130,9 @@ TEST(ScriptGeneratorTest, ScriptsEndWithTheMenuOpenInEveryWayARunEnds) {
         ASSERT_EQ(lines.size(), 400u);
         const auto menu = std::find(lines.end() - 3, lines.end(), "menu");
         ASSERT_NE(menu, lines.end()) << "seed " << seed;
-        EXPECT_EQ(*(menu - 1) == "down opt" ? *(menu - 2) : *(menu - 1),
-                  "set hideMenuBarIcon false");
+        const auto shown = *(menu - 1) == "down opt" ? menu - 2 : menu - 1;
+        EXPECT_EQ(*shown, "set hideMenuBarIcon false");
+        EXPECT_EQ(*(shown - 1), "snapshot /p/ending.png") << "the ending is marked";
         endings.insert(lines.back());
     }
     EXPECT_EQ(endings,

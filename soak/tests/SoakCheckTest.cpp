@@ -58,6 +58,19 @@ TEST(SoakCheckTest, TheGridMustDecodeAndHoldWhatTheAnchorCapAllows) {
     EXPECT_TRUE(SoakCheck::gridFault("[{", 0, 50));
 }
 
+TEST(SoakCheckTest, ARunEndsAtItsEndingAndPlaysAgainLineForLine) {
+    EXPECT_FALSE(SoakCheck::endingFault("snapshot: /p/ending.png\nquit\n", "ending.png"));
+    EXPECT_TRUE(SoakCheck::endingFault("snapshot: /p/cleared.png\nquit\n", "ending.png"));
+    EXPECT_TRUE(SoakCheck::endingFault("alert: ending.png\nquit\n", "ending.png"));
+
+    EXPECT_FALSE(SoakCheck::replayFault("a\n==12==note\nb\n", "a\nb\n==13==note\n"));
+    EXPECT_EQ(SoakCheck::replayFault("a\nb\nc\n", "a\nx\nc\n"),
+              "differs at line 2: \"b\" first, \"x\" again");
+    EXPECT_EQ(SoakCheck::replayFault("a\nb\n", "a\n"),
+              "differs at line 2: \"b\" first, \"(none)\" again")
+        << "a play cut short";
+}
+
 TEST(SoakCheckTest, SanitizerReportsAreFaults) {
     EXPECT_FALSE(SoakCheck::outputFault("display 1 \"A\": space 1 of 3\n"));
     EXPECT_TRUE(SoakCheck::outputFault("==7==ERROR: AddressSanitizer: heap-use-after-free"));

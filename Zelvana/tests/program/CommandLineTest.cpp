@@ -7,7 +7,8 @@
 namespace zelvana::core::test {
 namespace {
 
-constexpr const char* kUsage = "usage: Zelvana [--desktop FILE] [--script FILE] [--help]\n";
+constexpr const char* kUsage =
+    "usage: Zelvana [--desktop FILE] [--script FILE] [--script-clock] [--help]\n";
 
 TEST_F(ProgramTest, HelpPrintsTheUsageAndLeaves) {
     const auto ended = run({"--help"});
@@ -30,6 +31,7 @@ TEST_F(ProgramTest, BadCommandLinesAreRefusedOnStandardError) {
         {{"--verbose"}, "unknown option \"--verbose\"", true, 2},
         {{"tour.script"}, "unexpected argument \"tour.script\"", true, 2},
         {{"--desktop"}, "--desktop needs a file", true, 2},
+        {{"--script-clock"}, "--script-clock needs --script", true, 2},
         {{"--script", "missing.script"},
          "cannot read the script missing.script: no such file or directory",
          false,

@@ -1,5 +1,8 @@
 // The program given a broken desktop file: it refuses to start, naming the
-// entry at fault on standard error, and exits with status 1.
+// entry at fault on standard error, and exits with status 1. The desktop it
+// saves stays one it reads, however many displays are plugged in.
+#include <algorithm>
+
 #include "Zelvana/tests/program/ProgramFixture.hpp"
 
 namespace zelvana::core::test {
@@ -10,6 +13,17 @@ std::string withDisplays(const std::string& displays, const std::string& rest = 
 }
 
 const std::string kDisplay = R"({"number": 1, "frame": [0, 0, 800, 600]})";
+
+// `count` displays of 100 by 100 points side by side, numbered from 1.
+std::string displaysInARow(int count) {
+    std::string displays;
+    for (int number = 1; number <= count; ++number) {
+        displays += (number > 1 ? ", " : "") + std::string(R"({"number": )") +
+                    std::to_string(number) + R"(, "frame": [)" + std::to_string(number * 100) +
+                    ", 0, 100, 100]}";
+    }
+    return withDisplays(displays);
+}
 
 std::string withWindow(const std::string& window) {
     return withDisplays(
@@ -35,6 +49,7 @@ TEST_F(ProgramTest, ABrokenDesktopFileIsRefusedNamingTheEntry) {
          "not valid JSON at line 3, column 2: unexpected '}'; expected string literal", 1},
         {"{}", "displays is missing", 1},
         {withDisplays(""), "displays is empty; a desktop has at least one display", 1},
+        {displaysInARow(33), "displays holds 33 displays; a machine drives 32 at most", 1},
         {withDisplays(kDisplay, R"(, "mainDisplay": 2)"), "mainDisplay is 2, which no display has",
          1},
         {withDisplays(R"({"number": 1, "frame": [0, 0, 800, 20]})"),
@@ -108,6 +123,34 @@ TEST_F(ProgramTest, AnUnknownMemberIsIgnoredAndNamedWithTheNearestOne) {
               "\"enabled\"?)\n");
     EXPECT_NE(ended.output.find("display 1 \"\": space 1 of 1\n"), std::string::npos)
         << "the misspelt spaces were not read";
+}
+
+// A display as wide as a desktop file allows leaves no room to its right:
+// the displays plugged in after it go above, and the desktop saved at
+// quitting is one the next launch reads.
+TEST_F(ProgramTest, PluggedInDisplaysStopAtWhatAMachineDrivesAndStayReadable) {
+    const auto desktop =
+        write("wide.json", withDisplays(R"({"number": 1, "frame": [0, 0, 99000, 600]})"));
+    std::string script;
+    for (int number = 2; number <= 33; ++number)
+        script += "display add " + std::to_string(number) + "\n";
+    const auto plugged =
+        run({"--desktop", desktop.string(), "--script", write("plug.script", script).string()});
+    EXPECT_EQ(plugged.status, 1);
+    EXPECT_EQ(
+        plugged.errors,
+        "script line 32: display 33 cannot be attached: a machine drives 32 displays at most\n");
+
+    const auto again = run({"--script", write("look.script", "wait 10\n").string()});
+    EXPECT_EQ(again.status, 0) << again.errors;
+    EXPECT_EQ(again.errors, "");
+    const auto lines = again.outputLines();
+    for (int number = 1; number <= 32; ++number) {
+        const auto shown = "display " + std::to_string(number) + " ";
+        EXPECT_TRUE(
+            std::ranges::any_of(lines, [&](const auto& line) { return line.starts_with(shown); }))
+            << "display " << number << " is back";
+    }
 }
 
 }  // namespace

@@ -69,6 +69,17 @@ TEST_F(ProgramTest, RefusalsEscapeWhatWouldSteerTheTerminal) {
     }
 }
 
+// A mebibyte is the most a line holds; one byte more is refused unread.
+TEST_F(ProgramTest, ALineOverAMebibyteIsRefusedWithItsLength) {
+    const std::size_t mebibyte = 1024 * 1024;
+    const auto ended = play("#" + std::string(mebibyte - 1, '#') + "\ntype " +
+                            std::string(mebibyte - 4, 'a') + "\nwait 10\n");
+    EXPECT_EQ(ended.errors,
+              "script line 2: the line holds 1048577 bytes, more than the 1048576 (1 MiB) a "
+              "line may hold\n");
+    EXPECT_EQ(ended.status, 1);
+}
+
 // The panel searches by each key's own character: é is opt+e, then e.
 TEST_F(ProgramTest, ASpaceRenamedWithAnAccentIsFoundTypingItWithOrWithout) {
     const auto ended = play(

@@ -56,6 +56,35 @@ TEST(VirtualClockTest, WorkQueuedByWorkRunsWhenItFallsDueWithinTheSameAdvance) {
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
+// Work that re-queues itself `left` times before it answers on the main queue.
+void answerAfterHops(SerialQueue& queue, int left, std::vector<std::string>& ran) {
+    if (left == 0) return mainQueue().async([&ran] { ran.push_back("answer"); });
+    queue.async([&queue, left, &ran] { answerAfterHops(queue, left - 1, ran); });
+}
+
+// A run on a clock that moves when idle takes no real time, yet keeps the
+// order real time gives: background work comes back before time moves on.
+TEST(VirtualClockTest, MovingWhenIdleARunGoesFromDeadlineToDeadlineOnceOtherQueuesAreDone) {
+    VirtualClock clock(1000.0, VirtualClock::Moves::whenIdle);
+    SerialQueue worker("test.worker");
+    std::vector<std::string> ran;
+    const TimeInterval start = clock.uptime();
+    mainQueue().asyncAfter(3600, [&] {
+        ran.push_back("an hour");
+        RunLoop::main().stop();
+    });
+    mainQueue().asyncAfter(1, [&] {
+        ran.push_back("a second");
+        answerAfterHops(worker, 1000, ran);
+    });
+    const auto began = std::chrono::steady_clock::now();
+    RunLoop::main().runUntil([] { return false; }, 60.0);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+    EXPECT_EQ(ran, (std::vector<std::string>{"a second", "answer", "an hour"}));
+    EXPECT_DOUBLE_EQ(clock.uptime() - start, 3600);
+    EXPECT_LT(took.count(), 30.0) << "an hour of the clock is no hour of waiting";
+}
+
 TEST(VirtualClockTest, WallTimeAndCancellationFollowTheClock) {
     VirtualClock clock(1000.0);
     EXPECT_DOUBLE_EQ(platform::clock().now(), 1000.0);
