@@ -6,9 +6,11 @@
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Button.hpp"
 #include "platform/appkit/Popover.hpp"
+#include "platform/appkit/Slider.hpp"
 #include "platform/appkit/Sound.hpp"
 #include "platform/appkit/ViewController.hpp"
 #include "platform/appkit/Window.hpp"
+#include "platform/simulator/Mouse.hpp"
 #include "platform/testing/SimulatedInput.hpp"
 #include "platform/testing/TwoDisplayTest.hpp"
 
@@ -84,6 +86,57 @@ TEST_F(ModalClicksTest, AnApplicationModalAlertHoldsBackThePanelAndItsPopoverUnt
     EXPECT_EQ(clicks, 1) << "back in the panel's session";
     testing::clickOnScreen({1350, 150});
     EXPECT_EQ(Sound::beepCount(), 4) << "still outside it";
+}
+
+// A view that counts the presses, drags and releases it gets.
+class CountingView : public View {
+public:
+    using View::View;
+    void mouseDown(const Event&) override { ++events; }
+    void mouseDragged(const Event&) override { ++events; }
+    void mouseUp(const Event&) override { ++events; }
+    int events = 0;
+};
+
+class PressedWindowTest : public testing::TwoDisplayTest {
+protected:
+    PressedWindowTest() {
+        testing::resetSimulatedInput();
+        Application::shared().activate(true);
+        for (Window* window : {&first, &second}) window->orderFront(nullptr);
+        first.setContentView(std::make_shared<View>(Rect::make(0, 0, 200, 100)));
+        first.contentView()->addSubview(slider);
+        second.setContentView(other);
+    }
+    ~PressedWindowTest() override { testing::resetSimulatedInput(); }
+
+    Window first{Rect::make(100, 500, 200, 100), Window::Style::borderless,
+                 Window::BackingStore::buffered, false};
+    Window second{Rect::make(300, 500, 200, 100), Window::Style::borderless,
+                  Window::BackingStore::buffered, false};
+    std::shared_ptr<Slider> slider = std::make_shared<Slider>(Rect::make(20, 40, 160, 20));
+    std::shared_ptr<CountingView> other =
+        std::make_shared<CountingView>(Rect::make(0, 0, 200, 100));
+};
+
+TEST_F(PressedWindowTest, TheDragsAndReleaseOfAPressGoToItsWindowWhereverThePointerGoes) {
+    auto& mouse = Mouse::shared();
+    const Point knob = desktop.boundsFromFrame(Rect{testing::middleOnScreen(*slider), {}}).origin;
+    mouse.moveTo(knob);
+    mouse.press(EventType::leftMouseDown);
+    mouse.dragTo({knob.x + 150, knob.y});  // over the second window
+    EXPECT_EQ(slider->doubleValue(), 1);
+    mouse.dragTo({knob.x + 150, knob.y + 300});  // over no window
+    mouse.dragTo({knob.x - 20, knob.y + 300});
+    EXPECT_DOUBLE_EQ(slider->doubleValue(), 0.375);
+    mouse.dragTo({knob.x + 150, knob.y});
+    mouse.press(EventType::leftMouseUp);
+    EXPECT_EQ(slider->doubleValue(), 1);
+    EXPECT_EQ(other->events, 0) << "the window under the pointer got none of them";
+
+    mouse.press(EventType::leftMouseDown);
+    mouse.press(EventType::leftMouseUp);
+    EXPECT_EQ(other->events, 2) << "a press of its own reaches it";
 }
 
 TEST(WindowFamilyTest, AChildHasOneParentAndNeitherPointsAtTheOtherOnceOneGoes) {
