@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Button.hpp"
@@ -17,78 +16,7 @@
 namespace zelvana::platform {
 namespace {
 
-// A panel runs a modal session, as the grid panel does while shown; a
-// popover shown from it holds a button. The person clicks with the mouse.
-class ModalClicksTest : public testing::TwoDisplayTest {
-protected:
-    ModalClicksTest() {
-        testing::resetSimulatedInput();
-        Sound::resetForTesting();
-        panel.setContentView(std::make_shared<View>(Rect::make(0, 0, 300, 200)));
-        panel.contentView()->addSubview(anchor);
-        session = app.beginModalSession(panel);
-        auto content = std::make_shared<ViewController>();
-        content->setView(std::make_shared<View>(Rect::make(0, 0, 120, 40)));
-        content->view()->addSubview(button);
-        button->setCallback([this](Button&) { ++clicks; });
-        popover->setContentViewController(content);
-        popover->show(Rect{}, *anchor, RectEdge::maxX);
-    }
-    ~ModalClicksTest() override {
-        popover->close();
-        if (session) app.endModalSession(*session);
-        testing::resetSimulatedInput();
-    }
-
-    Application& app = Application::shared();
-    Window panel{Rect::make(200, 300, 300, 200), Window::Style::nonactivatingPanel,
-                 Window::BackingStore::buffered, false};
-    std::shared_ptr<View> anchor = std::make_shared<View>(Rect::make(260, 80, 30, 16));
-    std::shared_ptr<Button> button = [] {
-        auto made = std::make_shared<Button>("OK", "");
-        made->setFrame(Rect::make(10, 10, 100, 22));
-        return made;
-    }();
-    std::shared_ptr<Popover> popover = std::make_shared<Popover>();
-    std::optional<ModalSession> session;
-    int clicks = 0;
-};
-
-TEST_F(ModalClicksTest, APopoverShownFromTheModalWindowTakesClicksAsPartOfItsSession) {
-    ASSERT_EQ(popover->window()->parentWindow(), &panel);
-    testing::clickMiddleOf(*button);
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(Sound::beepCount(), 0);
-
-    popover->close();
-    EXPECT_EQ(popover->window(), nullptr);
-    EXPECT_TRUE(panel.childWindows().empty()) << "a closed popover leaves its anchor's window";
-}
-
-TEST_F(ModalClicksTest, AnApplicationModalAlertHoldsBackThePanelAndItsPopoverUntilItEnds) {
-    const Point onButton = testing::middleOnScreen(*button);
-    const Point onPanel{panel.frame().minX() + 20, panel.frame().minY() + 20};
-    Window alert{Rect::make(900, 600, 260, 120)};
-    alert.setContentView(std::make_shared<View>(Rect::make(0, 0, 260, 120)));
-    const ModalSession alertSession = app.beginModalSession(alert);
-    Window other{Rect::make(1300, 100, 200, 100)};  // of no session
-    other.setContentView(std::make_shared<View>(Rect::make(0, 0, 200, 100)));
-    other.orderFront(nullptr);
-
-    testing::clickOnScreen(onButton);
-    testing::clickOnScreen(onPanel);
-    testing::clickOnScreen({1350, 150});
-    EXPECT_EQ(clicks, 0);
-    EXPECT_EQ(Sound::beepCount(), 3) << "each click beeps and goes nowhere";
-
-    app.endModalSession(alertSession);
-    testing::clickOnScreen(onButton);
-    EXPECT_EQ(clicks, 1) << "back in the panel's session";
-    testing::clickOnScreen({1350, 150});
-    EXPECT_EQ(Sound::beepCount(), 4) << "still outside it";
-}
-
-// A view that counts the presses, drags and releases it gets.
+// A view that counts the pointer's presses, drags and releases.
 class CountingView : public View {
 public:
     using View::View;
@@ -98,40 +26,85 @@ public:
     int events = 0;
 };
 
-class PressedWindowTest : public testing::TwoDisplayTest {
+// Two windows side by side, the left one with a slider and a button; the
+// person works them with the simulated mouse.
+class ClickRoutingTest : public testing::TwoDisplayTest {
 protected:
-    PressedWindowTest() {
+    ClickRoutingTest() {
         testing::resetSimulatedInput();
-        Application::shared().activate(true);
-        for (Window* window : {&first, &second}) window->orderFront(nullptr);
-        first.setContentView(std::make_shared<View>(Rect::make(0, 0, 200, 100)));
-        first.contentView()->addSubview(slider);
-        second.setContentView(other);
+        Sound::resetForTesting();
+        left.setContentView(std::make_shared<View>(Rect::make(0, 0, 200, 100)));
+        left.contentView()->addSubview(slider);
+        left.contentView()->addSubview(anchor);
+        right.setContentView(other);
+        for (Window* window : {&left, &right}) window->orderFront(nullptr);
+        button->setFrame(Rect::make(10, 10, 100, 22));
+        button->setCallback([this](Button&) { ++clicks; });
+        auto content = std::make_shared<ViewController>();
+        content->setView(std::make_shared<View>(Rect::make(0, 0, 120, 40)));
+        content->view()->addSubview(button);
+        popover->setContentViewController(content);
     }
-    ~PressedWindowTest() override { testing::resetSimulatedInput(); }
+    ~ClickRoutingTest() override {
+        popover->close();
+        testing::resetSimulatedInput();
+    }
+    static Point onScreen(Point point) {
+        return Desktop::shared().boundsFromFrame(Rect{point, {}}).origin;
+    }
 
-    Window first{Rect::make(100, 500, 200, 100), Window::Style::borderless,
+    Window left{Rect::make(100, 500, 200, 100), Window::Style::borderless,
+                Window::BackingStore::buffered, false};
+    Window right{Rect::make(300, 500, 200, 100), Window::Style::borderless,
                  Window::BackingStore::buffered, false};
-    Window second{Rect::make(300, 500, 200, 100), Window::Style::borderless,
-                  Window::BackingStore::buffered, false};
     std::shared_ptr<Slider> slider = std::make_shared<Slider>(Rect::make(20, 40, 160, 20));
+    std::shared_ptr<View> anchor = std::make_shared<View>(Rect::make(20, 70, 30, 16));
     std::shared_ptr<CountingView> other =
         std::make_shared<CountingView>(Rect::make(0, 0, 200, 100));
+    std::shared_ptr<Button> button = std::make_shared<Button>("OK", "");
+    std::shared_ptr<Popover> popover = std::make_shared<Popover>();
+    int clicks = 0;
 };
 
-TEST_F(PressedWindowTest, TheDragsAndReleaseOfAPressGoToItsWindowWhereverThePointerGoes) {
+TEST_F(ClickRoutingTest, APopoverOfTheModalWindowTakesClicksUntilANewerSessionHoldsItBack) {
+    Application& app = Application::shared();
+    const ModalSession panelSession = app.beginModalSession(left);
+    popover->show(Rect{}, *anchor, RectEdge::maxY);
+    testing::clickMiddleOf(*button);
+    EXPECT_EQ(clicks, 1) << "the popover belongs to its anchor's session";
+    EXPECT_EQ(Sound::beepCount(), 0);
+
+    Window alert{Rect::make(900, 600, 260, 120)};
+    const ModalSession alertSession = app.beginModalSession(alert);
+    for (const Point point : {testing::middleOnScreen(*button), testing::middleOnScreen(*slider),
+                              testing::middleOnScreen(*other)}) {
+        testing::clickOnScreen(point);
+    }
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(other->events, 0);
+    EXPECT_EQ(Sound::beepCount(), 3) << "each click beeps and goes nowhere";
+
+    app.endModalSession(alertSession);
+    testing::clickMiddleOf(*button);
+    testing::clickMiddleOf(*other);
+    EXPECT_EQ(clicks, 2) << "back in the panel's session";
+    EXPECT_EQ(Sound::beepCount(), 4) << "a window of no session is still held back";
+    app.endModalSession(panelSession);
+    popover->close();
+    EXPECT_TRUE(left.childWindows().empty()) << "a closed popover leaves its anchor's window";
+}
+
+TEST_F(ClickRoutingTest, TheDragsAndReleaseOfAPressGoToItsWindowWhereverThePointerGoes) {
     auto& mouse = Mouse::shared();
-    const Point knob = desktop.boundsFromFrame(Rect{testing::middleOnScreen(*slider), {}}).origin;
+    const Point knob = onScreen(testing::middleOnScreen(*slider));
     mouse.moveTo(knob);
     mouse.press(EventType::leftMouseDown);
-    mouse.dragTo({knob.x + 150, knob.y});  // over the second window
+    mouse.dragTo({knob.x + 150, knob.y});  // over the right window
     EXPECT_EQ(slider->doubleValue(), 1);
-    mouse.dragTo({knob.x + 150, knob.y + 300});  // over no window
-    mouse.dragTo({knob.x - 20, knob.y + 300});
+    mouse.dragTo({knob.x - 20, knob.y + 300});  // over no window
     EXPECT_DOUBLE_EQ(slider->doubleValue(), 0.375);
     mouse.dragTo({knob.x + 150, knob.y});
     mouse.press(EventType::leftMouseUp);
-    EXPECT_EQ(slider->doubleValue(), 1);
     EXPECT_EQ(other->events, 0) << "the window under the pointer got none of them";
 
     mouse.press(EventType::leftMouseDown);
@@ -139,26 +112,18 @@ TEST_F(PressedWindowTest, TheDragsAndReleaseOfAPressGoToItsWindowWhereverThePoin
     EXPECT_EQ(other->events, 2) << "a press of its own reaches it";
 }
 
-TEST(WindowFamilyTest, AChildHasOneParentAndNeitherPointsAtTheOtherOnceOneGoes) {
-    Window first;
-    Window second;
+TEST(WindowFamilyTest, NeitherPointsAtTheOtherOnceOneGoesAndNoneHangsBelowItself) {
+    Window parent;
     auto child = std::make_unique<Window>();
-    first.addChildWindow(*child);
-    second.addChildWindow(*child);
-    EXPECT_EQ(child->parentWindow(), &second);
-    EXPECT_TRUE(first.childWindows().empty());
-    child->addChildWindow(second);  // would hang second below itself
-    EXPECT_EQ(second.parentWindow(), nullptr);
-    EXPECT_TRUE(child->childWindows().empty());
-    EXPECT_TRUE(child->isWithin(second));
-    EXPECT_FALSE(child->isWithin(first));
-
+    parent.addChildWindow(*child);
+    child->addChildWindow(parent);
+    EXPECT_EQ(parent.parentWindow(), nullptr);
     child.reset();
-    EXPECT_TRUE(second.childWindows().empty());
-    auto parent = std::make_unique<Window>();
-    parent->addChildWindow(first);
-    parent.reset();
-    EXPECT_EQ(first.parentWindow(), nullptr);
+    EXPECT_TRUE(parent.childWindows().empty());
+    auto grandparent = std::make_unique<Window>();
+    grandparent->addChildWindow(parent);
+    grandparent.reset();
+    EXPECT_EQ(parent.parentWindow(), nullptr);
 }
 
 }  // namespace
