@@ -4,6 +4,7 @@
 
 #include "Zelvana/Driver/DesktopReport.hpp"
 #include "platform/appkit/Menu.hpp"
+#include "platform/appkit/Sound.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/core/MainThread.hpp"
 #include "platform/desktop/Display.hpp"
@@ -94,8 +95,11 @@ Refusal MouseUser::click(Point at) {
     if (auto refusal = offDisplay(at)) return refusal;
     if (!isSomethingAt(at)) return "there is nothing at " + described(at) + " to click";
     if (auto refusal = move(at)) return refusal;
+    const int beeps = platform::Sound::beepCount();
     mouse().press(EventType::leftMouseDown);
     mouse().press(EventType::leftMouseUp);
+    // The system beeps at a click on a window that a modal one holds back.
+    if (platform::Sound::beepCount() > beeps) return "the window takes no clicks now";
     return std::nullopt;
 }
 

@@ -13,7 +13,8 @@ public:
     Refusal move(platform::Point to);
     // Moves there, then presses and releases the left button; refused where
     // it would reach nothing: no window, menu bar, open menu, nor a panel or
-    // popover of ours that a click elsewhere closes.
+    // popover of ours that a click elsewhere closes; and when the system
+    // beeps at it.
     Refusal click(platform::Point at);
     // Clicks the middle of a frame in screen coordinates (y up).
     Refusal clickMiddleOf(platform::Rect screenFrame);

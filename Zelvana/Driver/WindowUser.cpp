@@ -6,7 +6,6 @@
 #include "Zelvana/Driver/DesktopReport.hpp"
 #include "Zelvana/Driver/MouseUser.hpp"
 #include "platform/appkit/AlertPanel.hpp"
-#include "platform/appkit/Sound.hpp"
 #include "platform/appkit/View.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/core/MainThread.hpp"
@@ -53,11 +52,7 @@ Refusal WindowUser::click(const platform::View& view) {
 }
 
 Refusal WindowUser::clickOnScreen(platform::Rect rect) {
-    const int beeps = platform::Sound::beepCount();
-    if (auto refusal = mouse_.clickMiddleOf(rect)) return refusal;
-    // The system beeps at a click on a window that an alert or the panel holds back.
-    if (platform::Sound::beepCount() > beeps) return "the window takes no clicks now";
-    return std::nullopt;
+    return mouse_.clickMiddleOf(rect);
 }
 
 }  // namespace zelvana::driver

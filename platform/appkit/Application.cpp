@@ -226,7 +226,9 @@ void Application::sendEvent(const Event& event) {
 bool Application::takesPointerEvents(const Window& window) const {
     if (window.attachedSheet()) return false;
     const Window* modal = modalWindow();
-    return !modal || &window == modal || window.sheetParent() == modal || window.worksWhenModal();
+    // The modal window's sheets and children (a popover shown from it) are
+    // of its session.
+    return !modal || window.isWithin(*modal) || window.worksWhenModal();
 }
 
 void Application::dispatchPendingEvents() {

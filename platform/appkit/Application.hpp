@@ -174,7 +174,8 @@ public:
     // A window being destroyed ends its sessions, so none points at it.
     void windowWillBeDestroyed(const Window& window);
     // Whether the pointer's events reach the window: not covered by a sheet,
-    // nor outside a running modal session.
+    // nor outside a running modal session (whose window, with its sheets
+    // and child windows, takes them).
     bool takesPointerEvents(const Window& window) const;
 
     // Tests start from a fresh application: inactive, no delegate, no menu,

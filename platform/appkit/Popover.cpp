@@ -142,6 +142,8 @@ void Popover::show(Rect rect, View& view, RectEdge preferredEdge) {
             if (Popover* popover = weak.get()) popover->cancelOperation();
         });
     }
+    // Its window hangs from the anchor's, and so belongs to the anchor's modal session.
+    anchorWindow->addChildWindow(*window_);
     const Size size = shownSize();
     place(onScreen, preferredEdge, area);
     anchor_ = view.sharedView();
@@ -220,6 +222,7 @@ void Popover::close() {
     const bool wasKey = window_->isKeyWindow();
     window_->makeFirstResponder(nullptr);
     window_->orderOut(nullptr);
+    if (Window* parent = window_->parentWindow()) parent->removeChildWindow(*window_);
     if (const auto anchor = anchor_.lock(); anchor && wasKey) {
         Window* anchorWindow = anchor->window();
         if (anchorWindow && anchorWindow->isVisible()) anchorWindow->makeKeyWindow();

@@ -30,7 +30,8 @@ public:
 };
 
 // Content shown in a window of its own beside a rectangle of a view, in a
-// bubble whose arrow points at the rectangle. The popover stays within the
+// bubble whose arrow points at the rectangle. While shown, that window is a
+// child of the view's window. The popover stays within the
 // visible frame of its screen: it slides along the rectangle's edge, and
 // goes to the opposite edge when the preferred one has no room. Shown, it
 // keeps itself alive (when held by a shared_ptr) until it closes; its

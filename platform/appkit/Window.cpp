@@ -56,6 +56,8 @@ Window::Window(Rect contentRect, StyleMask styleMask, int /*backing*/, bool /*de
 Window::~Window() {
     if (attachedSheet_) attachedSheet_->sheetParent_ = nullptr;
     if (sheetParent_) sheetParent_->attachedSheet_ = nullptr;
+    if (parentWindow_) parentWindow_->removeChildWindow(*this);
+    for (Window* child : childWindows_) child->parentWindow_ = nullptr;
     Application::shared().windowWillBeDestroyed(*this);
     if (currentKeyWindow == this) currentKeyWindow = nullptr;
     if (currentMainWindow == this) currentMainWindow = nullptr;
@@ -405,27 +407,6 @@ TextView& Window::fieldEditor() {
     platform::assertMainThread();
     if (!fieldEditor_) fieldEditor_ = std::make_shared<TextView>();
     return *fieldEditor_;
-}
-
-void Window::beginSheet(Window& sheet) {
-    platform::assertMainThread();
-    if (&sheet == this || attachedSheet_ == &sheet) return;
-    if (attachedSheet_) endSheet(*attachedSheet_);
-    attachedSheet_ = &sheet;
-    sheet.sheetParent_ = this;
-    const Rect sheetFrame = sheet.frame();
-    sheet.setFrameOrigin(Point{frame_.minX() + (frame_.width() - sheetFrame.width()) / 2,
-                               frame_.maxY() - sheetFrame.height()});
-    sheet.makeKeyAndOrderFront(nullptr);
-}
-
-void Window::endSheet(Window& sheet) {
-    platform::assertMainThread();
-    if (attachedSheet_ != &sheet) return;
-    attachedSheet_ = nullptr;
-    sheet.sheetParent_ = nullptr;
-    sheet.orderOut(nullptr);
-    if (visible_) makeKeyWindow();
 }
 
 namespace {

@@ -315,6 +315,20 @@ public:
     Window* attachedSheet() const { return attachedSheet_; }
     Window* sheetParent() const { return sheetParent_; }
 
+    // --- Child windows ---
+    // Attaches `child` to this window (a popover's window to its anchor's):
+    // it belongs to this window's modal session. It keeps its own place in
+    // the stacking order and does not follow this window's moves, which
+    // nothing here relies on. A child has one parent; attaching it to
+    // another detaches it first.
+    void addChildWindow(Window& child);
+    void removeChildWindow(Window& child);
+    // Non-owning; each side clears the other when it goes.
+    Window* parentWindow() const { return parentWindow_; }
+    const std::vector<Window*>& childWindows() const { return childWindows_; }
+    // This window, or the window whose sheet or child it is, and so on up.
+    bool isWithin(const Window& ancestor) const;
+
     // Non-owning; the delegate outlives the window or clears itself.
     WindowDelegate* delegate() const { return delegate_; }
     void setDelegate(WindowDelegate* delegate) { delegate_ = delegate; }
@@ -422,6 +436,8 @@ private:
     mutable std::optional<FocusRingMask> focusRingMask_;
     Window* attachedSheet_ = nullptr;
     Window* sheetParent_ = nullptr;
+    Window* parentWindow_ = nullptr;
+    std::vector<Window*> childWindows_;
     bool closing_ = false;
 };
 

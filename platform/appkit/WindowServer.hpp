@@ -74,6 +74,12 @@ public:
         Point locationInWindow;
     };
     virtual std::optional<WindowHit> windowAt(Point /*location*/) const { return std::nullopt; }
+    // Where a global location lies in our shown window of that number, also
+    // beyond its edges (a drag that left it): none when no window of ours
+    // with that number is on screen.
+    virtual std::optional<WindowHit> windowHit(WindowNumber /*number*/, Point /*location*/) const {
+        return std::nullopt;
+    }
     // A button went down at a global location outside every window of ours:
     // the application whose window is there (another one where none is)
     // becomes active, so ours is no longer.

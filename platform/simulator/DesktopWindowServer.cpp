@@ -136,13 +136,23 @@ std::optional<WindowServer::WindowHit> DesktopWindowServer::windowAt(Point locat
             continue;
         }
         if (desktop_.boundsFromFrame(window.frame()).contains(location)) {
-            // Window coordinates count from the content's top-left corner.
-            const Rect content =
-                desktop_.boundsFromFrame(window.contentRectForFrameRect(window.frame()));
-            return WindowHit{&window, {location.x - content.minX(), location.y - content.minY()}};
+            return hitIn(window, location);
         }
     }
     return std::nullopt;
+}
+
+std::optional<WindowServer::WindowHit> DesktopWindowServer::windowHit(WindowNumber number,
+                                                                      Point location) const {
+    const auto* own = desktop_.windows_.findOwn(number);
+    if (!own || !own->window->isVisible()) return std::nullopt;
+    return hitIn(*own->window, location);
+}
+
+WindowServer::WindowHit DesktopWindowServer::hitIn(Window& window, Point location) const {
+    // Window coordinates count from the content's top-left corner.
+    const Rect content = desktop_.boundsFromFrame(window.contentRectForFrameRect(window.frame()));
+    return WindowHit{&window, {location.x - content.minX(), location.y - content.minY()}};
 }
 
 void DesktopWindowServer::pressedOutsideOurWindows(Point location) {

@@ -48,6 +48,7 @@ public:
     // The front window on screen whose bounds hold the location; windows that
     // ignore mouse events let it through.
     std::optional<WindowHit> windowAt(Point location) const override;
+    std::optional<WindowHit> windowHit(WindowNumber number, Point location) const override;
     void pressedOutsideOurWindows(Point location) override;
     // Hands each saved window to its class's restorer, puts it back on its
     // space (or the space shown where it is, when that space is gone) and
@@ -68,6 +69,8 @@ private:
     void saveDesktop(SavedFiles::Unchanged unchanged) const;
     // Another application's window, on screen and under the location.
     bool isShownAt(const DesktopWindow& other, Point location) const;
+    // The location in the window's coordinates (y down from its content's top-left).
+    WindowHit hitIn(Window& window, Point location) const;
 
     Desktop& desktop_;
     WindowServer* previous_ = nullptr;

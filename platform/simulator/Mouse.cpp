@@ -96,7 +96,7 @@ void Mouse::resetForTesting() {
     location_ = Point{};
     warps_.clear();
     associated_ = true;
-    captured_ = false;
+    captured_.reset();
 }
 
 void Mouse::showCursorUnderPointer() const {
@@ -118,14 +118,30 @@ void Mouse::moveOverWindows(Event move) const {
     hit->window->sendEvent(move);
 }
 
-bool Mouse::deliverToWindowUnderPointer(Event event) const {
+std::optional<WindowNumber> Mouse::deliverToWindowUnderPointer(Event event) const {
     const WindowServer* server = WindowServer::current();
     const auto hit = server ? server->windowAt(location_) : std::nullopt;
-    if (!hit) return false;
+    if (!hit) return std::nullopt;
+    const WindowNumber number = hit->window->windowNumber();
     event.window = hit->window;
     event.locationInWindow = hit->locationInWindow;
     Application::shared().sendEvent(event);
-    return true;
+    return number;
+}
+
+void Mouse::deliverToCapturingWindow(Event event) {
+    const WindowServer* server = WindowServer::current();
+    const auto hit = server ? server->windowHit(*captured_, location_) : std::nullopt;
+    if (event.type == EventType::leftMouseUp) captured_.reset();
+    // A window that went meanwhile leaves them to the application (a drag
+    // session under way takes them).
+    if (hit) {
+        event.window = hit->window;
+        event.locationInWindow = hit->locationInWindow;
+    } else if (event.type == EventType::leftMouseDragged) {
+        Window::trackPointer(nullptr, event);
+    }
+    Application::shared().sendEvent(event);
 }
 
 void Mouse::deliver(EventType type) {
@@ -140,28 +156,30 @@ void Mouse::deliver(EventType type) {
     // An open menu lies above every window: it takes the moves, buttons and drags.
     if (Menu* menu = Menu::trackingMenu()) {
         if (type == EventType::mouseMoved) showCursorUnderPointer();
-        if (type != EventType::mouseMoved) captured_ = false;
+        if (type != EventType::mouseMoved) captured_.reset();
         menu->mouseEvent(type, appKitLocation());
         return;
     }
     if (type == EventType::mouseMoved) moveOverWindows(*passed);
-    if (type == EventType::leftMouseDown) captured_ = false;
+    if (type == EventType::leftMouseDown) captured_.reset();
     // The moves queued before a press or drag reach the application first:
     // one arriving later would take a drag back to where the press was.
     if (type != EventType::mouseMoved) Application::shared().dispatchPendingEvents();
-    if (type != EventType::mouseMoved && deliverToWindowUnderPointer(*passed)) {
-        if (type == EventType::leftMouseDown) captured_ = true;
+    // The drags and release of a press in one of our windows go to that
+    // window wherever the pointer is, as its controls track them.
+    const bool follows = type == EventType::leftMouseDragged || type == EventType::leftMouseUp;
+    if (captured_ && follows) {
+        deliverToCapturingWindow(*passed);
         return;
+    }
+    if (type != EventType::mouseMoved) {
+        if (const auto number = deliverToWindowUnderPointer(*passed)) {
+            if (type == EventType::leftMouseDown) captured_ = number;
+            return;
+        }
     }
     // Dragged off our windows: the window it was over sees the pointer go.
     if (type == EventType::leftMouseDragged) Window::trackPointer(nullptr, *passed);
-    // The drags and release of a press in one of our windows follow it
-    // anywhere (a drag session under way takes them).
-    if (captured_ && type != EventType::mouseMoved) {
-        if (type == EventType::leftMouseUp) captured_ = false;
-        Application::shared().sendEvent(*passed);
-        return;
-    }
     // An open menu of ours takes the press and only closes. Otherwise our
     // application, if it was frontmost, still hears of it, so what closes on
     // a click outside closes.

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/appkit/Event.hpp"
 #include "platform/appkit/Rect.hpp"
+#include "platform/appkit/WindowServer.hpp"
 
 namespace zelvana::platform {
 
@@ -32,11 +34,11 @@ public:
     // The user presses a button (leftMouseDown, rightMouseDown, ...) where
     // the pointer is; routed as a move is, except that a button event over a
     // window of ours goes to that window at once, active or not, and the
-    // drags and release of a left press there go to our application wherever
-    // the pointer is. A press anywhere else, while no menu of ours is open,
-    // makes the application there active instead of ours (WindowServer), so
-    // our key window resigns key. While one of our menus is open, it takes
-    // every move, button event and drag instead.
+    // drags and release of a left press there go to that same window
+    // wherever the pointer is (to our application, once the window is gone). A press anywhere else,
+    // while no menu of ours is open, makes the application there active instead of ours
+    // (WindowServer), so our key window resigns key. While one of our menus is open, it takes every
+    // move, button event and drag instead.
     void press(EventType button);
     // The user moves the mouse with the left button held: the pointer follows
     // and a left-mouse-dragged event is routed as a button event; dragged off
@@ -73,14 +75,17 @@ private:
     // Hands a move to the window of ours under the pointer, or tells the
     // windows that the pointer is over none of them.
     void moveOverWindows(Event move) const;
-    // False when no window of ours is under the pointer.
-    bool deliverToWindowUnderPointer(Event event) const;
+    // The number of the window of ours under the pointer that got it; none
+    // when there is none.
+    std::optional<WindowNumber> deliverToWindowUnderPointer(Event event) const;
+    // A drag or the release goes to the window the button went down in.
+    void deliverToCapturingWindow(Event event);
 
     Point location_;
     std::vector<Point> warps_;
     bool associated_ = true;
-    // The left button went down in one of our windows.
-    bool captured_ = false;
+    // The window of ours the left button went down in.
+    std::optional<WindowNumber> captured_;
 };
 
 }  // namespace zelvana::platform

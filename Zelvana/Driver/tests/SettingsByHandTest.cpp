@@ -169,7 +169,11 @@ TEST_F(SettingsByHandTest, AChordTheSystemListsBringsUpItsAlertWhichThePersonAns
                                             platform::SymbolicHotKeys::Handler::application);
     // While it waits, the window under it takes no click and a wrong title is no answer.
     platform::mainQueue().async([this] {
-        run({"answer Nope", "record show cmd+k", "set launchOnLogin true", "answer OK"});
+        run({"answer Nope", "record show cmd+k", "set launchOnLogin true"});
+        const auto corner = desktop.boundsFromFrame(settingsWindow()->frame()).origin;
+        input.handleTerminalLine("click " + std::to_string(corner.x + 10) + " " +
+                                 std::to_string(corner.y + 40));
+        run({"answer OK"});
     });
     run({"record show ctrl+f2"});
     EXPECT_EQ(printed, (std::vector<std::string>{
@@ -179,7 +183,8 @@ TEST_F(SettingsByHandTest, AChordTheSystemListsBringsUpItsAlertWhichThePersonAns
     EXPECT_EQ(errors,
               (std::vector<std::string>{"terminal line 2: the alert has no button \"Nope\"",
                                         "terminal line 3: the recorder field is not recording",
-                                        "terminal line 4: the window takes no clicks now"}));
+                                        "terminal line 4: the window takes no clicks now",
+                                        "terminal line 5: the window takes no clicks now"}));
     EXPECT_FALSE(defaults().object("launchOnLogin")) << "the sheet held the window back";
     EXPECT_FALSE(defaults().object("KeyboardShortcuts_show")) << "OK stores nothing";
     errors.clear();
@@ -194,7 +199,7 @@ TEST_F(SettingsByHandTest, AChordTheSystemListsBringsUpItsAlertWhichThePersonAns
 
     run({"click 1000 500"});
     EXPECT_EQ(errors, std::vector<std::string>{
-                          "terminal line 8: there is nothing at (1000, 500) to click"});
+                          "terminal line 9: there is nothing at (1000, 500) to click"});
 }
 
 TEST_F(SettingsByHandTest, ControlsListTheFrontWindowAndAPopUpsMenuIsPrintedAndPickedFrom) {
