@@ -9,9 +9,9 @@ namespace zelvana::platform {
 // components. Named colours compare by name and resolve to their light
 // appearance, except the text colours and the backgrounds they go on
 // (textColor, textBackgroundColor, labelColor, secondaryLabelColor,
-// windowBackgroundColor): like the system's dynamic colours, these read the
-// components of the appearance current when they are read, which is when
-// they are drawn. Components are kept as given; the HSB, white and alpha
+// windowBackgroundColor, and the two selected-text backgrounds): like the
+// system's dynamic colours, these read the components of the appearance
+// current when they are read, which is when they are drawn. Components are kept as given; the HSB, white and alpha
 // makers clamp theirs to 0...1 (NaN reads 0).
 class Color {
 public:

@@ -32,13 +32,6 @@ Pasteboard& dragPasteboard() {
 // See-through enough to show the landing place beneath.
 constexpr double kImageAlpha = 0.75;
 
-// A rectangle in AppKit's screen coordinates (y up) in the window server's.
-Rect windowServerRect(Rect rect) {
-    const auto screens = Screen::screens();
-    const double height = screens.empty() ? 0 : screens.front().frame().height();
-    return Rect::make(rect.minX(), height - rect.maxY(), rect.width(), rect.height());
-}
-
 }  // namespace
 
 std::shared_ptr<View> draggingDestinationAt(const Pasteboard& pasteboard, Point location) {
@@ -53,9 +46,7 @@ std::shared_ptr<View> draggingDestinationAt(const Pasteboard& pasteboard, Point 
 }
 
 DraggingInfo draggingInfoAt(const Pasteboard& pasteboard, Point location) {
-    const auto screens = Screen::screens();
-    const double height = screens.empty() ? 0 : screens.front().frame().height();
-    DraggingInfo info(pasteboard, Point{location.x, height - location.y});
+    DraggingInfo info(pasteboard, Screen::flipped(location));
     const WindowServer* server = WindowServer::current();
     if (const auto hit = server ? server->windowAt(location) : std::nullopt) {
         info.draggingLocation = hit->locationInWindow;
@@ -207,7 +198,7 @@ DraggingSession* View::beginDraggingSession(std::vector<DraggingItem> items, con
     const Window* window = this->window();
     for (const auto& item : items) {
         const Rect inWindow = convertRectToView(item.draggingFrame, nullptr);
-        frames.push_back(window ? windowServerRect(window->convertRectToScreen(inWindow))
+        frames.push_back(window ? Screen::flipped(window->convertRectToScreen(inWindow))
                                 : item.draggingFrame);
     }
     return DraggingSession::begin(std::move(items), std::move(frames), std::move(source),

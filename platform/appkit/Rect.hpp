@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 namespace zelvana::platform {
 
 struct Point {
@@ -57,6 +59,13 @@ struct Rect {
     // Moved by `dx` and `dy`, as NSOffsetRect moves it.
     Rect offsetBy(double dx, double dy) const {
         return make(minX() + dx, minY() + dy, width(), height());
+    }
+    // The part both cover: no width or no height where they do not overlap.
+    Rect intersection(const Rect& other) const {
+        const double x = std::max(minX(), other.minX());
+        const double y = std::max(minY(), other.minY());
+        return make(x, y, std::max(0.0, std::min(maxX(), other.maxX()) - x),
+                    std::max(0.0, std::min(maxY(), other.maxY()) - y));
     }
     bool operator==(const Rect&) const = default;
 };

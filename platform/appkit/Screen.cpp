@@ -16,6 +16,23 @@ std::optional<Screen> Screen::main() {
     return server ? server->mainScreen() : std::nullopt;
 }
 
+namespace {
+
+double primaryHeight() {
+    const auto screens = Screen::screens();
+    return screens.empty() ? 0 : screens.front().frame().height();
+}
+
+}  // namespace
+
+Point Screen::flipped(Point point) {
+    return {point.x, primaryHeight() - point.y};
+}
+
+Rect Screen::flipped(Rect rect) {
+    return Rect::make(rect.minX(), primaryHeight() - rect.maxY(), rect.width(), rect.height());
+}
+
 double Screen::menuBarHeight() const {
     // An empty visible frame (a screen made without one) has no menu bar either.
     if (visibleFrame_.width() <= 0 || visibleFrame_.height() <= 0) return 0;

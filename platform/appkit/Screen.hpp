@@ -31,6 +31,11 @@ public:
     // The display with the key window, else the one in use; none without
     // displays.
     static std::optional<Screen> main();
+    // Between the window server's global coordinates (origin at the top-left
+    // of the primary display, y down) and the global AppKit ones; the flip is
+    // its own inverse. Unchanged without a display.
+    static Point flipped(Point point);
+    static Rect flipped(Rect rect);
 
     Rect frame() const { return frame_; }
     // The frame less the menu bar and the Dock.

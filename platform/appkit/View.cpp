@@ -186,23 +186,10 @@ Rect View::convertRectFromView(Rect rect, const View* view) const {
     return Rect{convertPointFromView(rect.origin, view), rect.size};
 }
 
-namespace {
-
-Rect intersection(Rect a, Rect b) {
-    const double minX = std::max(a.minX(), b.minX());
-    const double minY = std::max(a.minY(), b.minY());
-    const double maxX = std::min(a.maxX(), b.maxX());
-    const double maxY = std::min(a.maxY(), b.maxY());
-    if (maxX <= minX || maxY <= minY) return Rect{{minX, minY}, {}};
-    return Rect::make(minX, minY, maxX - minX, maxY - minY);
-}
-
-}  // namespace
-
 Rect View::visibleRect() const {
     Rect visible = bounds();
     for (const View* view = superview_; view; view = view->superview_) {
-        visible = intersection(visible, convertRectFromView(view->bounds(), view));
+        visible = visible.intersection(convertRectFromView(view->bounds(), view));
     }
     return visible;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Event.hpp"
+#include "platform/appkit/Screen.hpp"
 #include "platform/appkit/View.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/core/MainThread.hpp"
@@ -117,10 +118,7 @@ void Window::updateTrackingAreas(const Event& event, Pointer pointer) {
     Event crossingEvent = event;
     crossingEvent.window = this;
     if (pointer == Pointer::gone) {
-        const auto screens = Screen::screens();
-        const double top = screens.empty() ? 0 : screens.front().frame().height();
-        crossingEvent.locationInWindow =
-            convertPointFromScreen({event.location.x, top - event.location.y});
+        crossingEvent.locationInWindow = convertPointFromScreen(Screen::flipped(event.location));
     }
     // Leaving one view comes before entering the next.
     const auto send = [&](const std::vector<Crossing>& list, EventType type) {

@@ -99,20 +99,23 @@ int MainQueue::runReady() {
     return count;
 }
 
-std::optional<TimeInterval> MainQueue::nextDeadline() const {
-    std::lock_guard lock(mutex_);
+std::optional<TimeInterval> MainQueue::liveDeadline() const {
     for (const auto& delayed : delayed_) {
         if (!delayed.item->isCancelled()) return delayed.deadline;
     }
     return std::nullopt;
 }
 
+std::optional<TimeInterval> MainQueue::nextDeadline() const {
+    std::lock_guard lock(mutex_);
+    return liveDeadline();
+}
+
 bool MainQueue::hasDueWork() const {
     std::lock_guard lock(mutex_);
-    const auto due = std::find_if(delayed_.begin(), delayed_.end(), [](const Delayed& delayed) {
-        return !delayed.item->isCancelled();
-    });
-    return !ready_.empty() || (due != delayed_.end() && due->deadline <= clock().uptime());
+    if (!ready_.empty()) return true;
+    const auto deadline = liveDeadline();
+    return deadline && *deadline <= clock().uptime();
 }
 
 void MainQueue::waitForWork(TimeInterval timeout) {

@@ -56,6 +56,8 @@ private:
         }
     };
     void moveDueWork();
+    // The first deadline of delayed work not cancelled; the mutex is held.
+    std::optional<TimeInterval> liveDeadline() const;
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -1,7 +1,5 @@
 #include "platform/testing/ClippedText.hpp"
 
-#include <algorithm>
-
 #include "platform/appkit/TextField.hpp"
 
 namespace zelvana::platform::testing {
@@ -10,13 +8,6 @@ namespace {
 
 // Half a point of slack for fractional frames.
 constexpr double kSlack = 0.5;
-
-Rect intersection(Rect a, Rect b) {
-    const double minX = std::max(a.minX(), b.minX());
-    const double minY = std::max(a.minY(), b.minY());
-    return Rect::make(minX, minY, std::max(0.0, std::min(a.maxX(), b.maxX()) - minX),
-                      std::max(0.0, std::min(a.maxY(), b.maxY()) - minY));
-}
 
 bool reachesPast(Rect inner, Rect outer) {
     return inner.minX() < outer.minX() - kSlack || inner.minY() < outer.minY() - kSlack ||
@@ -43,7 +34,7 @@ void collect(const View& view, Rect visible, std::vector<std::string>& clipped) 
         const Rect frame = subview->frame();
         const Rect inSubview{{visible.minX() - frame.minX(), visible.minY() - frame.minY()},
                              visible.size};
-        collect(*subview, intersection(inSubview, subview->bounds()), clipped);
+        collect(*subview, inSubview.intersection(subview->bounds()), clipped);
     }
 }
 
