@@ -75,7 +75,7 @@ std::optional<Bytes> createSecret(const fs::path& file) {
 }
 
 // The enclave's own secret for the machine whose state is in use.
-std::optional<Bytes> enclaveSecret() {
+Bytes enclaveSecret() {
     static std::mutex mutex;
     static std::map<fs::path, Bytes> secrets;
     std::lock_guard lock(mutex);
@@ -86,7 +86,7 @@ std::optional<Bytes> enclaveSecret() {
     // Nowhere to keep it: the keys made now serve this process only.
     if (!secret) secret = randomBytes(kSecretSize);
     secrets.emplace(file, *secret);
-    return secret;
+    return *secret;
 }
 
 struct CipherFree {
@@ -105,7 +105,7 @@ Bytes seal(Kind kind, const Bytes& privateKey) {
     Cipher context(EVP_CIPHER_CTX_new());
     int length = 0;
     if (!context ||
-        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, secret->data(),
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, secret.data(),
                            nonce.data()) != 1 ||
         EVP_EncryptUpdate(context.get(), nullptr, &length,
                           reinterpret_cast<const unsigned char*>(label.data()),
@@ -136,7 +136,7 @@ std::optional<Bytes> unseal(Kind kind, const Bytes& sealed) {
     int length = 0;
     const bool ok =
         context &&
-        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, secret->data(), nonce) == 1 &&
+        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, secret.data(), nonce) == 1 &&
         EVP_DecryptUpdate(context.get(), nullptr, &length,
                           reinterpret_cast<const unsigned char*>(label.data()),
                           static_cast<int>(label.size())) == 1 &&
