@@ -89,11 +89,6 @@ Bytes enclaveSecret() {
     return *secret;
 }
 
-struct CipherFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
-
 Bytes seal(Kind kind, const Bytes& privateKey) {
     const auto secret = enclaveSecret();
     const Bytes nonce = randomBytes(kNonceSize);
@@ -102,7 +97,7 @@ Bytes seal(Kind kind, const Bytes& privateKey) {
     sealed.insert(sealed.end(), nonce.begin(), nonce.end());
     const std::size_t start = sealed.size();
     sealed.resize(start + privateKey.size() + kTagSize);
-    Cipher context(EVP_CIPHER_CTX_new());
+    openssl::CipherContext context(EVP_CIPHER_CTX_new());
     int length = 0;
     if (!context ||
         EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, secret.data(),
@@ -132,7 +127,7 @@ std::optional<Bytes> unseal(Kind kind, const Bytes& sealed) {
     const std::size_t bodySize = sealed.size() - 1 - kNonceSize - kTagSize;
     Bytes tag(body + bodySize, body + bodySize + kTagSize);
     Bytes opened(bodySize);
-    Cipher context(EVP_CIPHER_CTX_new());
+    openssl::CipherContext context(EVP_CIPHER_CTX_new());
     int length = 0;
     const bool ok =
         context &&
