@@ -18,8 +18,4 @@ bool any() {
     return failed;
 }
 
-void resetForTesting() {
-    failed = false;
-}
-
 }  // namespace zelvana::platform::SaveFailures

@@ -7,6 +7,5 @@ namespace zelvana::platform::SaveFailures {
 // saying so. Each failure is also said where it happens. Thread-safe.
 void record();
 bool any();
-void resetForTesting();
 
 }  // namespace zelvana::platform::SaveFailures

@@ -544,7 +544,7 @@ bool Desktop::loadAtLaunch(const std::optional<std::filesystem::path>& file, std
     if (!saved || !files.fileExists(*saved)) return false;
     std::string reason;
     if (load(*saved, &reason)) return true;
-    // Kept aside, the saved desktop stops no launch, and the next quit's save
+    // Kept aside, the saved desktop stops no launch, and the next save
     // replaces nothing the person could still want.
     std::string moveError;
     const auto aside = files.moveAside(*saved, "desktop", ".json", &moveError);
@@ -560,7 +560,7 @@ bool Desktop::loadAtLaunch(const std::optional<std::filesystem::path>& file, std
 }
 
 bool Desktop::save(const std::filesystem::path& path, std::string* error) const {
-    // After the quit's save of the same file, not overtaken by it.
+    // After the saves of the same file queued so far, not overtaken by them.
     SavedFiles::waitForWrites();
     return FileManager::defaultManager().writeAtomically(path, jsonText(), error);
 }

@@ -147,11 +147,12 @@ public:
     // application runs and at termination, so a launch finds it again:
     // <Application Support>/zelvana/desktop.json
     static std::optional<std::filesystem::path> savedDesktopFile();
-    // At launch: the given file, else the desktop saved at the last
-    // termination when there is one. A saved desktop that cannot be read is
-    // kept aside (as desktop.corrupt-<seconds since 1970>.json beside it) and
-    // said on standard error. False when nothing was loaded; `error` is set
-    // only when the given file could not be read, or a saved one not kept.
+    // At launch: the given file, else the desktop saved when the
+    // application last ran, if there is one. A saved desktop that cannot be
+    // read is kept aside (as desktop.corrupt-<seconds since 1970>.json beside
+    // it) and said on standard error. False when nothing was loaded; `error`
+    // is set only when the given file could not be read, or a saved one not
+    // kept.
     bool loadAtLaunch(const std::optional<std::filesystem::path>& file,
                       std::string* error = nullptr);
     // The JSON text of the desktop file and back; reading names each member

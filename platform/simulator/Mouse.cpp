@@ -19,6 +19,13 @@ bool isButtonDown(EventType type) {
            type == EventType::otherMouseDown;
 }
 
+// The event as the window hit hears it, in that window's coordinates.
+Event aimedAt(Event event, const WindowServer::WindowHit& hit) {
+    event.window = hit.window;
+    event.locationInWindow = hit.locationInWindow;
+    return event;
+}
+
 // Another application takes the focus from ours.
 void pressedOutsideOurWindows(Point location) {
     if (WindowServer* server = WindowServer::current()) {
@@ -73,13 +80,9 @@ void Mouse::scrollWheel(double deltaX, double deltaY) {
         menu->scrollWheel(deltaY);
         return;
     }
-    const WindowServer* server = WindowServer::current();
-    const auto hit = server ? server->windowAt(location_) : std::nullopt;
     // At once rather than queued: the window may be gone by the next turn of the loop.
-    if (hit) {
-        passed->window = hit->window;
-        passed->locationInWindow = hit->locationInWindow;
-        Application::shared().sendEvent(*passed);
+    if (const auto hit = windowUnderPointer()) {
+        Application::shared().sendEvent(aimedAt(*passed, *hit));
     } else {
         EventMonitors::dispatchGlobal(*passed);
     }
@@ -99,48 +102,42 @@ void Mouse::resetForTesting() {
     captured_.reset();
 }
 
-void Mouse::showCursorUnderPointer() const {
+std::optional<WindowServer::WindowHit> Mouse::windowUnderPointer() const {
     const WindowServer* server = WindowServer::current();
-    const auto hit = server ? server->windowAt(location_) : std::nullopt;
+    return server ? server->windowAt(location_) : std::nullopt;
+}
+
+void Mouse::showCursorUnderPointer() const {
+    const auto hit = windowUnderPointer();
     Window::updateCursor(hit ? hit->window : nullptr, hit ? hit->locationInWindow : Point{});
 }
 
-void Mouse::moveOverWindows(Event move) const {
-    const WindowServer* server = WindowServer::current();
-    const auto hit = server ? server->windowAt(location_) : std::nullopt;
+void Mouse::moveOverWindows(const Event& move) const {
+    const auto hit = windowUnderPointer();
     if (!hit) {
         Window::trackPointer(nullptr, move);
         Window::updateCursor(nullptr, {});
         return;
     }
-    move.window = hit->window;
-    move.locationInWindow = hit->locationInWindow;
-    hit->window->sendEvent(move);
+    hit->window->sendEvent(aimedAt(move, *hit));
 }
 
-std::optional<WindowNumber> Mouse::deliverToWindowUnderPointer(Event event) const {
-    const WindowServer* server = WindowServer::current();
-    const auto hit = server ? server->windowAt(location_) : std::nullopt;
+std::optional<WindowNumber> Mouse::deliverToWindowUnderPointer(const Event& event) const {
+    const auto hit = windowUnderPointer();
     if (!hit) return std::nullopt;
     const WindowNumber number = hit->window->windowNumber();
-    event.window = hit->window;
-    event.locationInWindow = hit->locationInWindow;
-    Application::shared().sendEvent(event);
+    Application::shared().sendEvent(aimedAt(event, *hit));
     return number;
 }
 
-void Mouse::deliverToCapturingWindow(Event event) {
+void Mouse::deliverToCapturingWindow(const Event& event) {
     const WindowServer* server = WindowServer::current();
     const auto hit = server ? server->windowHit(*captured_, location_) : std::nullopt;
     if (event.type == EventType::leftMouseUp) captured_.reset();
     // A window that went meanwhile leaves them to the application (a drag
     // session under way takes them).
-    if (hit) {
-        event.window = hit->window;
-        event.locationInWindow = hit->locationInWindow;
-    } else if (event.type == EventType::leftMouseDragged) {
-        Window::trackPointer(nullptr, event);
-    }
+    if (hit) return Application::shared().sendEvent(aimedAt(event, *hit));
+    if (event.type == EventType::leftMouseDragged) Window::trackPointer(nullptr, event);
     Application::shared().sendEvent(event);
 }
 

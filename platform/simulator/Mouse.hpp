@@ -35,9 +35,10 @@ public:
     // the pointer is; routed as a move is, except that a button event over a
     // window of ours goes to that window at once, active or not, and the
     // drags and release of a left press there go to that same window
-    // wherever the pointer is (to our application, once the window is gone). A press anywhere else,
-    // while no menu of ours is open, makes the application there active instead of ours
-    // (WindowServer), so our key window resigns key. While one of our menus is open, it takes every
+    // wherever the pointer is (to our application, once the window is gone).
+    // A press anywhere else, while no menu of ours is open, makes the
+    // application there active instead of ours (WindowServer), so our key
+    // window resigns key. While one of our menus is open, it takes every
     // move, button event and drag instead.
     void press(EventType button);
     // The user moves the mouse with the left button held: the pointer follows
@@ -71,15 +72,16 @@ public:
 private:
     Mouse() = default;
     void deliver(EventType type);
+    std::optional<WindowServer::WindowHit> windowUnderPointer() const;
     void showCursorUnderPointer() const;
     // Hands a move to the window of ours under the pointer, or tells the
     // windows that the pointer is over none of them.
-    void moveOverWindows(Event move) const;
+    void moveOverWindows(const Event& move) const;
     // The number of the window of ours under the pointer that got it; none
     // when there is none.
-    std::optional<WindowNumber> deliverToWindowUnderPointer(Event event) const;
+    std::optional<WindowNumber> deliverToWindowUnderPointer(const Event& event) const;
     // A drag or the release goes to the window the button went down in.
-    void deliverToCapturingWindow(Event event);
+    void deliverToCapturingWindow(const Event& event);
 
     Point location_;
     std::vector<Point> warps_;

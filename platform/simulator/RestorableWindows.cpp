@@ -8,6 +8,7 @@
 #include "platform/core/MainThread.hpp"
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/SystemFolders.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/system/UnifiedLog.hpp"
 
 namespace zelvana::platform {
@@ -21,14 +22,11 @@ constexpr const char* kNotSaved = "Windows not saved";
 void keepAside(const std::filesystem::path& file) {
     std::string error;
     const auto aside = FileManager::defaultManager().moveAside(file, "windows", ".json", &error);
-    if (aside) {
-        std::fprintf(stderr,
-                     "zelvana: the saved windows cannot be read; their text is kept in %s\n",
-                     aside->c_str());
-    } else {
-        std::fprintf(stderr, "zelvana: the saved windows cannot be read nor kept aside (%s)\n",
-                     error.c_str());
-    }
+    const std::string line =
+        aside
+            ? "zelvana: the saved windows cannot be read; their text is kept in " + aside->string()
+            : "zelvana: the saved windows cannot be read nor kept aside (" + error + ")";
+    std::fprintf(stderr, "%s\n", terminalText(line).c_str());
     std::fflush(stderr);
 }
 

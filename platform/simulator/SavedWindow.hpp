@@ -9,7 +9,7 @@
 
 namespace zelvana::platform {
 
-// One restorable window as saved at termination.
+// One restorable window as saved for the next launch.
 struct SavedWindow {
     std::string identifier;
     std::string restorationClass;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/foundation/BigEndian.hpp"
+#include "platform/system/OpenSSLKeys.hpp"
 
 namespace zelvana::platform {
 
@@ -37,7 +38,7 @@ struct Deleter {
 };
 using KdfContext = std::unique_ptr<EVP_KDF_CTX, Deleter<EVP_KDF_CTX, EVP_KDF_CTX_free>>;
 using MacContext = std::unique_ptr<EVP_MAC_CTX, Deleter<EVP_MAC_CTX, EVP_MAC_CTX_free>>;
-using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, Deleter<EVP_CIPHER_CTX, EVP_CIPHER_CTX_free>>;
+using openssl::CipherContext;
 
 const unsigned char* bytesOf(std::string_view text) {
     return reinterpret_cast<const unsigned char*>(text.data());

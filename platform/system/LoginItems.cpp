@@ -116,7 +116,7 @@ bool isSwitchedOff(const std::map<std::string, std::string>& keys) {
            (enabled != keys.end() && enabled->second == "false");
 }
 
-// Writers share an entry's temporary file, so changes go one at a time.
+// Changes to an entry go one at a time: a write and a removal never cross.
 std::mutex& entryMutex() {
     static std::mutex mutex;
     return mutex;
@@ -126,11 +126,11 @@ std::optional<LoginItemError> writeEntry(const LoginItem& item) {
     const auto file = LoginItems::entryPath(item.bundleIdentifier);
     if (!file) return LoginItemError{"There is no login items folder for " + item.bundleIdentifier};
     std::lock_guard lock(entryMutex());
-    std::error_code error;
-    fs::create_directories(file->parent_path(), error);
     // A failed write (a full disk) leaves no temporary file behind.
+    auto& files = FileManager::defaultManager();
     std::string why;
-    if (!FileManager::defaultManager().writeAtomically(*file, entryText(item), &why)) {
+    if (!files.createDirectory(file->parent_path(), true, &why) ||
+        !files.writeAtomically(*file, entryText(item), &why)) {
         return LoginItemError{"Login item not saved: " + why};
     }
     return std::nullopt;

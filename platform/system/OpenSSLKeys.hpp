@@ -7,7 +7,8 @@
 #include <optional>
 #include <vector>
 
-// Owning handles for OpenSSL's key objects, shared by the key types here.
+// Owning handles for OpenSSL's key and cipher objects, shared by the key
+// types and ciphers here.
 namespace zelvana::platform::openssl {
 
 struct KeyFree {
@@ -19,9 +20,13 @@ struct KeyContextFree {
 struct DigestContextFree {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
 using Key = std::unique_ptr<EVP_PKEY, KeyFree>;
 using KeyContext = std::unique_ptr<EVP_PKEY_CTX, KeyContextFree>;
 using DigestContext = std::unique_ptr<EVP_MD_CTX, DigestContextFree>;
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 
 // Stops the process: OpenSSL failed where only exhausted memory makes it fail.
 [[noreturn]] void fail(const char* what);

@@ -75,7 +75,7 @@ std::optional<Bytes> createSecret(const fs::path& file) {
 }
 
 // The enclave's own secret for the machine whose state is in use.
-std::optional<Bytes> enclaveSecret() {
+Bytes enclaveSecret() {
     static std::mutex mutex;
     static std::map<fs::path, Bytes> secrets;
     std::lock_guard lock(mutex);
@@ -86,13 +86,8 @@ std::optional<Bytes> enclaveSecret() {
     // Nowhere to keep it: the keys made now serve this process only.
     if (!secret) secret = randomBytes(kSecretSize);
     secrets.emplace(file, *secret);
-    return secret;
+    return *secret;
 }
-
-struct CipherFree {
-    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
-};
-using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
 
 Bytes seal(Kind kind, const Bytes& privateKey) {
     const auto secret = enclaveSecret();
@@ -102,10 +97,10 @@ Bytes seal(Kind kind, const Bytes& privateKey) {
     sealed.insert(sealed.end(), nonce.begin(), nonce.end());
     const std::size_t start = sealed.size();
     sealed.resize(start + privateKey.size() + kTagSize);
-    Cipher context(EVP_CIPHER_CTX_new());
+    openssl::CipherContext context(EVP_CIPHER_CTX_new());
     int length = 0;
     if (!context ||
-        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, secret->data(),
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, secret.data(),
                            nonce.data()) != 1 ||
         EVP_EncryptUpdate(context.get(), nullptr, &length,
                           reinterpret_cast<const unsigned char*>(label.data()),
@@ -132,11 +127,11 @@ std::optional<Bytes> unseal(Kind kind, const Bytes& sealed) {
     const std::size_t bodySize = sealed.size() - 1 - kNonceSize - kTagSize;
     Bytes tag(body + bodySize, body + bodySize + kTagSize);
     Bytes opened(bodySize);
-    Cipher context(EVP_CIPHER_CTX_new());
+    openssl::CipherContext context(EVP_CIPHER_CTX_new());
     int length = 0;
     const bool ok =
         context &&
-        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, secret->data(), nonce) == 1 &&
+        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, secret.data(), nonce) == 1 &&
         EVP_DecryptUpdate(context.get(), nullptr, &length,
                           reinterpret_cast<const unsigned char*>(label.data()),
                           static_cast<int>(label.size())) == 1 &&

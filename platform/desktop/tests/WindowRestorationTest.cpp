@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <string>
@@ -185,6 +186,24 @@ TEST_F(WindowRestorationTest, ACorruptSavedStateIsIgnoredAndKeptAside) {
         }
     }
     EXPECT_EQ(kept, std::vector<std::string>{corrupt});
+}
+
+// Whatever the folder's name holds, the note is one line that moves no cursor.
+TEST_F(WindowRestorationTest, TheNoteOfAKeptAsideStateEscapesThePath) {
+    ::setenv("XDG_DATA_HOME", folders.path("data\n\x1b[31m").c_str(), 1);
+    desktop.applicationWillTerminate();
+    SavedFiles::waitForWrites();
+    const auto file = *RestorableWindows::savedStateFile();
+    FileManager::defaultManager().createDirectory(file.parent_path(), true);
+    FileManager::defaultManager().writeAtomically(file, "[");
+    Restorer restorer{&events, {}};
+    ::testing::internal::CaptureStderr();
+    relaunch(restorer);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(said.starts_with("zelvana: the saved windows cannot be read")) << said;
+    EXPECT_NE(said.find("data\\n\\u001b[31m/"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
 }
 
 TEST_F(WindowRestorationTest, OnlyTheFirstWindowOfAnIdentifierAndOnlySavableOnesComeBack) {
