@@ -48,12 +48,15 @@ std::optional<Bytes> readSecret(const fs::path& file) {
     return Bytes(contents->begin(), contents->end());
 }
 
-// Readable by the owner only, from the moment it exists.
+// Readable by the owner only, from the moment it exists, and on the disk
+// before it is linked into place: a secret lost to a power cut would leave
+// every key made with it unreadable.
 bool writePrivately(const fs::path& file, const Bytes& bytes) {
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     const bool written =
-        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+        ::fsync(fd) == 0;
     return ::close(fd) == 0 && written;
 }
 
