@@ -111,11 +111,17 @@ public:
 private:
     // "[...] parse error at line 1, column 2: syntax error while parsing
     // value - invalid literal; last read: 'tru'; expected ..." as "invalid
-    // literal; expected ...".
+    // literal; expected ...", and "[...] number overflow parsing '1e999'"
+    // as "number overflow parsing '1e999'".
     static std::string withoutToken(std::string message, const std::string& lastToken) {
-        const auto start = message.find(" - ");
-        if (start == std::string::npos) return "the parser stopped";
-        message.erase(0, start + 3);
+        if (const auto start = message.find(" - "); start != std::string::npos) {
+            message.erase(0, start + 3);
+        } else if (message.starts_with("[json.exception.") &&
+                   message.find("] ") != std::string::npos) {
+            message.erase(0, message.find("] ") + 2);
+        } else {
+            return "the parser stopped";
+        }
         const std::string quoted = "; last read: '" + lastToken + "'";
         if (const auto token = message.find(quoted); token != std::string::npos) {
             message.erase(token, quoted.size());
@@ -149,7 +155,8 @@ std::optional<nlohmann::json> parse(std::string_view text, std::string* error) {
     if (!isParsable(text, error)) return std::nullopt;
     try {
         return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error&) {
+    } catch (const nlohmann::json::exception&) {
+        // A syntax error, or a number too large for a double.
         FailureReader failure;
         nlohmann::json::sax_parse(text, &failure);
         return refuse(error, refusal(text, failure.offset, failure.reason));

@@ -47,6 +47,8 @@ TEST_F(ProgramTest, ABrokenDesktopFileIsRefusedNamingTheEntry) {
          "not valid JSON at line 3, column 36: invalid literal", 1},
         {"{\"displays\": []\n\n,}",
          "not valid JSON at line 3, column 2: unexpected '}'; expected string literal", 1},
+        {"{\"displays\": [],\n \"x\": 1e999}",
+         "not valid JSON at line 2, column 11: number overflow parsing '1e999'", 1},
         {"{}", "displays is missing", 1},
         {withDisplays(""), "displays is empty; a desktop has at least one display", 1},
         {displaysInARow(33), "displays holds 33 displays; a machine drives 32 at most", 1},
