@@ -18,19 +18,21 @@ std::optional<Screen> Screen::main() {
 
 namespace {
 
-double primaryHeight() {
+// Window coordinates start at the first screen's top-left corner, wherever
+// that screen lies.
+double primaryTop() {
     const auto screens = Screen::screens();
-    return screens.empty() ? 0 : screens.front().frame().height();
+    return screens.empty() ? 0 : screens.front().frame().maxY();
 }
 
 }  // namespace
 
 Point Screen::flipped(Point point) {
-    return {point.x, primaryHeight() - point.y};
+    return {point.x, primaryTop() - point.y};
 }
 
 Rect Screen::flipped(Rect rect) {
-    return Rect::make(rect.minX(), primaryHeight() - rect.maxY(), rect.width(), rect.height());
+    return Rect::make(rect.minX(), primaryTop() - rect.maxY(), rect.width(), rect.height());
 }
 
 double Screen::menuBarHeight() const {

@@ -44,9 +44,8 @@ Mouse& Mouse::shared() {
 }
 
 Point Mouse::appKitLocation() const {
-    const auto screens = Screen::screens();
-    if (screens.empty()) return location_;
-    return {location_.x, screens.front().frame().height() - location_.y};
+    if (Screen::screens().empty()) return location_;
+    return Screen::flipped(location_);
 }
 
 void Mouse::moveTo(Point location) {

@@ -4,11 +4,10 @@
 namespace zelvana::platform {
 
 WindowNumber WindowList::windowNumberAt(Point location, WindowNumber belowWindow) {
-    const auto screens = Screen::screens();
-    if (screens.empty()) return 0;
+    if (Screen::screens().empty()) return 0;
     // The list is in the window server's coordinates, y down from the first
     // display's top.
-    const Point point{location.x, screens.front().frame().height() - location.y};
+    const Point point = Screen::flipped(location);
     const auto options = kOnScreenWithoutDesktopElements;
     const auto list =
         belowWindow == 0

@@ -9,6 +9,8 @@
 #include "platform/appkit/Sound.hpp"
 #include "platform/appkit/ViewController.hpp"
 #include "platform/appkit/Window.hpp"
+#include "platform/desktop/WindowList.hpp"
+#include "platform/input/Cursor.hpp"
 #include "platform/simulator/Mouse.hpp"
 #include "platform/testing/SimulatedInput.hpp"
 #include "platform/testing/TwoDisplayTest.hpp"
@@ -110,6 +112,16 @@ TEST_F(ClickRoutingTest, TheDragsAndReleaseOfAPressGoToItsWindowWhereverThePoint
     mouse.press(EventType::leftMouseDown);
     mouse.press(EventType::leftMouseUp);
     EXPECT_EQ(other->events, 2) << "a press of its own reaches it";
+}
+
+TEST_F(ClickRoutingTest, AClickLandsOnWhatIsUnderItWhereverTheFirstDisplayLies) {
+    desktop.resetForTesting();
+    desktop.addDisplay(Display::make(1, Rect::make(0, 200, 1920, 1080), "Raised"));
+    right.orderFront(nullptr);
+    testing::clickMiddleOf(*other);
+    EXPECT_EQ(other->events, 2);
+    EXPECT_EQ(mouseLocation(), testing::middleOnScreen(*other)) << "where a menu reads the pointer";
+    EXPECT_EQ(WindowList::windowNumberAt(mouseLocation(), 0), right.windowNumber());
 }
 
 TEST(WindowFamilyTest, NeitherPointsAtTheOtherOnceOneGoesAndNoneHangsBelowItself) {
