@@ -105,14 +105,11 @@ bool TextField::becomeFirstResponder() {
     editor.setInsertionPointColor(textColor_);
     editor.selectAll();
     scrollOffset_ = 0;
-    const Event* event = Window::currentEvent();
-    focusedByPress_ = event && event->type == EventType::leftMouseDown && event->window == window;
     return true;
 }
 
 bool TextField::resignFirstResponder() {
     platform::assertMainThread();
-    focusedByPress_ = false;
     if (editing_) {
         editing_ = false;
         changed_ = false;
@@ -128,8 +125,8 @@ void TextField::mouseDown(const Event& event) {
         View::mouseDown(event);
         return;
     }
-    // The press that brought the focus leaves the whole text selected.
-    if (std::exchange(focusedByPress_, false)) return;
+    // Also the press that brought the focus: the field editor puts the caret
+    // where the person pointed, over the whole selection focusing made.
     const TextLayout whole(editor->string(), font_);
     const Point local = convertPointFromView(event.locationInWindow, nullptr);
     const std::size_t at = whole.caretPositionNear(local.x - editedTextX(whole));

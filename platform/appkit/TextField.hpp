@@ -23,8 +23,8 @@ public:
 };
 
 // A text field. An editable one, as first responder, is edited through its
-// window's field editor. Taking the focus selects the whole text (a click in
-// a field that has it already places the caret there); typed characters
+// window's field editor. Taking the focus selects the whole text, and a click
+// in the field then places the caret where it points; typed characters
 // replace the selection, Delete takes it or the character before the caret,
 // the arrows move the caret and with Shift extend the selection, Command-A
 // selects all. The delegate hears that editing began at the first change, of
@@ -132,8 +132,6 @@ private:
     bool editing_ = false;
     // Something was typed since the field took the focus.
     bool changed_ = false;
-    // The press under way brought the focus: it leaves the text selected.
-    bool focusedByPress_ = false;
     // How far the edited text is scrolled to the left.
     double scrollOffset_ = 0;
     TextAlignment alignment_ = TextAlignment::left;

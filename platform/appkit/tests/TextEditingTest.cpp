@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, TextEditingKeys,
     ::testing::Values(
         EditCase{"TabbedToTypingReplacesTheWholeText", Focus::tab, {x}, "x"},
-        EditCase{"ClickedIntoTypingReplacesTheWholeText", Focus::click, {x}, "x"},
+        EditCase{"AClickPastTheTextPlacesTheCaretAtItsEnd", Focus::click, {x}, kUber + "x"},
         EditCase{"AClickInTheFocusedFieldPlacesTheCaret",
                  Focus::clickThenClickAtStart,
                  {x},
