@@ -80,7 +80,7 @@ std::optional<std::string> replayFault(const std::string& first, const std::stri
 std::optional<std::string> memoryFault(const std::vector<std::size_t>& resident) {
     if (resident.size() < 8) return std::nullopt;
     const auto quarter = resident.size() / 4;
-    const auto warm = *std::max_element(resident.begin() + quarter, resident.begin() + 2 * quarter);
+    const auto warm = *std::max_element(resident.begin(), resident.begin() + 2 * quarter);
     const auto last = *std::max_element(resident.end() - quarter, resident.end());
     const std::size_t allowed = warm + warm / 4 + 16 * 1024;
     if (last <= allowed) return std::nullopt;

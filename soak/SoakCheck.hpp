@@ -28,9 +28,9 @@ std::optional<std::string> endingFault(const std::string& output, std::string_vi
 // the first line that differs, counted from 1 among the program's own (the
 // sanitizers' notes, which name the process, are left out).
 std::optional<std::string> replayFault(const std::string& first, const std::string& second);
-// Resident sizes in kB sampled at even intervals: after the first quarter
-// (warm-up), the last quarter may not exceed the second quarter's peak by
-// more than a quarter plus 16 MB.
+// Resident sizes in kB sampled at even intervals: the last quarter may not
+// exceed the first half's peak (the warm-up, which holds the pictures that
+// only the first half of a script takes) by more than a quarter plus 16 MB.
 std::optional<std::string> memoryFault(const std::vector<std::size_t>& residentKilobytes);
 // The spaces the displays' reports showed, each counted once, since the
 // last "snapshot: " line ending in `forgetting`: the picture taken when the

@@ -131,7 +131,8 @@ Play play(const Options& options, const fs::path& script, std::size_t lines) {
     // work, slowed down by the sanitizers.
     const auto limit = 60s + std::chrono::milliseconds(20) * static_cast<long>(lines);
     std::optional<int> waitStatus;
-    while (!(waitStatus = run.waitForExit(200ms))) {
+    // Often enough not to miss a picture's passing peak in a run of seconds.
+    while (!(waitStatus = run.waitForExit(50ms))) {
         if (const auto size = soak::SoakCheck::residentKilobytes(run.pid()))
             played.resident.push_back(*size);
         if (std::chrono::steady_clock::now() - started > limit) {

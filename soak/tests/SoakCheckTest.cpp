@@ -42,6 +42,9 @@ TEST(SoakCheckTest, MemoryMayNotKeepGrowingAfterWarmUp) {
     EXPECT_FALSE(SoakCheck::memoryFault(flat));
     const std::vector<std::size_t> growing{9000, 50000, 60000, 61000, 80000, 90000, 95000, 120000};
     EXPECT_TRUE(SoakCheck::memoryFault(growing));
+    const std::vector<std::size_t> pictureEarly{9000,   100000, 50000,  60000,
+                                                100000, 100000, 110000, 110000};
+    EXPECT_FALSE(SoakCheck::memoryFault(pictureEarly)) << "a picture's peak is part of the warm-up";
 }
 
 TEST(SoakCheckTest, TheGridMustDecodeAndHoldWhatTheAnchorCapAllows) {
