@@ -10,6 +10,7 @@
 #include "Zelvana/Driver/Snapshot.hpp"
 #include "platform/appkit/Application.hpp"
 #include "platform/appkit/Workspace.hpp"
+#include "platform/foundation/TerminalText.hpp"
 #include "platform/simulator/Desktop.hpp"
 #include "platform/simulator/PermissionSwitches.hpp"
 #include "platform/system/Permissions.hpp"
@@ -206,7 +207,7 @@ CommandInput::Outcome CommandInput::performOnScreen(const Command& command) {
             return {window_.close()};
         case Kind::snapshot:
             if (auto refusal = Snapshot::write(command.text, command.display)) return {refusal};
-            print_("snapshot: " + command.text);
+            print_("snapshot: " + platform::terminalText(command.text));
             return {};
         default:
             return {};
