@@ -230,12 +230,10 @@ void TextField::drawEditedText(GraphicsContext& context, const TextView& editor)
     context.clip(BezierPath::rect(bounds.insetBy(textInset(), 0)));
     const TextRange selected = editor.selectedRange();
     const bool key = window() && window()->isKeyWindow();
-    if (selected.length > 0) {
-        const double from = x + whole.caretOffset(selected.location);
-        const double to = x + whole.caretOffset(selected.end());
-        context.setFillColor(key ? Color::selectedTextBackgroundColor()
-                                 : Color::unemphasizedSelectedTextBackgroundColor());
-        context.fillRect(Rect::make(from, top, to - from, lineHeight));
+    context.setFillColor(key ? Color::selectedTextBackgroundColor()
+                             : Color::unemphasizedSelectedTextBackgroundColor());
+    for (const auto& stretch : whole.stretchesOf(selected.location, selected.end())) {
+        context.fillRect(Rect::make(x + stretch.from, top, stretch.to - stretch.from, lineHeight));
     }
     if (editor.string().empty()) {
         context.drawText(layoutInBounds(), Point{textInset(), top},

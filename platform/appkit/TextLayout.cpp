@@ -445,6 +445,23 @@ double TextLayout::caretOffset(std::size_t index) const {
     return points(x);
 }
 
+std::vector<TextLayout::Stretch> TextLayout::stretchesOf(std::size_t from, std::size_t to) const {
+    std::lock_guard lock(Pango::shared().mutex());
+    PangoLayoutLine* first = pango_layout_get_line_readonly(laidOut_->layout, 0);
+    if (!first || to <= from) return {};
+    const auto end = static_cast<std::size_t>(first->start_index + first->length);
+    int* ranges = nullptr;
+    int count = 0;
+    pango_layout_line_get_x_ranges(first, static_cast<int>(std::min(from, end)),
+                                   static_cast<int>(std::min(to, end)), &ranges, &count);
+    std::vector<Stretch> stretches;
+    for (int i = 0; i < count; ++i) {
+        stretches.push_back({points(ranges[2 * i]), points(ranges[2 * i + 1])});
+    }
+    g_free(ranges);
+    return stretches;
+}
+
 std::size_t TextLayout::caretPositionNear(double x) const {
     std::size_t nearest = 0;
     double distance = std::numeric_limits<double>::infinity();

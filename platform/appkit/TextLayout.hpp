@@ -46,6 +46,14 @@ public:
     double caretOffset(std::size_t index) const;
     // The caret position nearest to `x` points from the first line's start.
     std::size_t caretPositionNear(double x) const;
+    // Where the first line shows the bytes from `from` to `to`, as stretches
+    // from its start, left to right: more than one where directions mix, and
+    // right to left text's start on the right.
+    struct Stretch {
+        double from = 0;
+        double to = 0;
+    };
+    std::vector<Stretch> stretchesOf(std::size_t from, std::size_t to) const;
 
     // For the graphics context: draws the lines with the top of the first at
     // `origin.y`, each aligned in `width` from `origin.x`.

@@ -111,6 +111,11 @@ TEST_F(TextEditingTest, TheSelectionIsPaleOutsideTheKeyWindowAndOnlyTheKeyWindow
     EXPECT_EQ(pixel(10, 3), (Pixel{179, 215, 255, 255})) << "the selected-text colour";
     other.makeKeyAndOrderFront(nullptr);
     EXPECT_EQ(grey(pixel(10, 3)), 220) << "paler";
+    window.makeKeyAndOrderFront(nullptr);
+    press({tab, tab});
+    field->setStringValue("\u05E9\u05DC\u05D5\u05DD");
+    press({tab, tab});
+    EXPECT_EQ(pixel(10, 3), (Pixel{179, 215, 255, 255})) << "right to left text's selection too";
 
     // The caret, a point wide in the text colour, keeps in sight as the text
     // outgrows the field; looked for above the letters, all "w".
