@@ -146,7 +146,32 @@ KeyTable usTable() {
     return table;
 }
 
-// Option changes nothing on the German layout here.
+// The German layout's Option and Option-Shift characters, row by row as the
+// keys lie; Option's ¨ and ~ are dead keys. An empty Option-Shift types
+// nothing here.
+void addGermanOptionKeys(KeyTable& table) {
+    // clang-format off
+    constexpr OptionKey keys[] = {
+        {18, "¡", "¬"}, {19, "“", "”"}, {21, "¢", ""}, {23, "[", ""}, {22, "]", ""},
+        {26, "|", "\\"}, {28, "{", ""}, {25, "}", ""}, {29, "≠", ""}, {27, "¿", ""},
+        {12, "«", "»"}, {13, "∑", "„"}, {14, "€", "‰"}, {15, "®", ""}, {17, "†", ""},
+        {16, "Ω", ""}, {32, "¨", ""}, {31, "ø", "Ø"}, {35, "π", "∏"}, {33, "•", ""},
+        {30, "±", ""},
+        {0, "å", "Å"}, {1, "‚", ""}, {2, "∂", "™"}, {3, "ƒ", ""}, {5, "©", ""},
+        {4, "ª", ""}, {38, "º", ""}, {40, "∆", ""}, {37, "@", ""}, {41, "œ", "Œ"},
+        {39, "æ", "Æ"}, {42, "‘", "’"},
+        {50, "≤", "≥"}, {6, "¥", ""}, {7, "≈", ""}, {8, "ç", "Ç"}, {9, "√", "◊"},
+        {11, "∫", "‹"}, {45, "~", "›"}, {46, "µ", ""}, {43, "∞", ""}, {47, "…", "÷"},
+        {44, "–", "—"},
+        {49, "\u00A0", "\u00A0"},  // a no-break space
+    };
+    // clang-format on
+    for (const auto& key : keys) {
+        table[key.code].option = key.option;
+        table[key.code].optionShifted = key.optionShifted;
+    }
+}
+
 KeyTable germanTable() {
     KeyTable table = usTable();
     for (auto& [code, key] : table) {
@@ -170,6 +195,7 @@ KeyTable germanTable() {
     table[44] = {"-", "_"};
     table[50] = {"<", ">"};
     table[10] = {"^", "°"};
+    addGermanOptionKeys(table);
     return table;
 }
 
@@ -194,6 +220,7 @@ const std::vector<Accent>& accents() {
         composing("aeiouyAEIOUY", {"á", "é", "í", "ó", "ú", "ý", "Á", "É", "Í", "Ó", "Ú", "Ý"});
     static const auto circumflex =
         composing("aeiouAEIOU", {"â", "ê", "î", "ô", "û", "Â", "Ê", "Î", "Ô", "Û"});
+    static const auto tilde = composing("anoANO", {"ã", "ñ", "õ", "Ã", "Ñ", "Õ"});
     static const std::vector<Accent> all{
         {"´", acute},
         {"`", composing("aeiouAEIOU", {"à", "è", "ì", "ò", "ù", "À", "È", "Ì", "Ò", "Ù"})},
@@ -201,7 +228,8 @@ const std::vector<Accent>& accents() {
         {"ˆ", circumflex},
         {"¨",
          composing("aeiouyAEIOUY", {"ä", "ë", "ï", "ö", "ü", "ÿ", "Ä", "Ë", "Ï", "Ö", "Ü", "Ÿ"})},
-        {"˜", composing("anoANO", {"ã", "ñ", "õ", "Ã", "Ñ", "Õ"})},
+        {"˜", tilde},
+        {"~", tilde},
     };
     return all;
 }
@@ -220,7 +248,9 @@ using DeadKeys = std::map<std::pair<std::uint16_t, Level>, std::uint32_t>;
 const DeadKeys& deadKeysOf(KeyboardLayout::Kind kind) {
     static const DeadKeys german{{{24, Level::plain}, stateOf("´")},
                                  {{24, Level::shifted}, stateOf("`")},
-                                 {{10, Level::plain}, stateOf("^")}};
+                                 {{10, Level::plain}, stateOf("^")},
+                                 {{32, Level::option}, stateOf("¨")},
+                                 {{45, Level::option}, stateOf("~")}};
     static const DeadKeys us{{{14, Level::option}, stateOf("´")},
                              {{50, Level::option}, stateOf("`")},
                              {{34, Level::option}, stateOf("ˆ")},

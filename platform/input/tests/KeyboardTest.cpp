@@ -239,6 +239,29 @@ TEST_F(KeyboardTest, TheUSLayoutTypesAMacsOptionAndOptionShiftCharacters) {
     }
 }
 
+// What a German Mac types with Option where a title needs it: @, € and the
+// brackets have no key of their own there.
+TEST_F(KeyboardTest, TheGermanLayoutTypesTheOptionCharactersOfAGermanMac) {
+    app.activate(false);
+    KeyboardLayout::setCurrent(&KeyboardLayout::german());
+    const auto typed = [&](std::initializer_list<std::uint16_t> codes, ModifierFlags flags) {
+        std::string text;
+        for (std::uint16_t code : codes) {
+            keyboard.press(code, flags);
+            text += app.deliveredEvents()[app.deliveredEvents().size() - 2].characters;
+        }
+        return text;
+    };
+    // L E 5 6 7 8 9 - . M
+    EXPECT_EQ(typed({37, 14, 23, 22, 26, 28, 25, 44, 47, 46}, Event::option), "@€[]|{}–…µ");
+    // 7 - W 2
+    EXPECT_EQ(typed({26, 44, 13, 19}, Event::option | Event::shift), "\\—„”");
+    keyboard.press(45, Event::option);
+    EXPECT_EQ(typed({49}, {}), "~") << "Option-N waits: the tilde alone";
+    keyboard.press(45, Event::option);
+    EXPECT_EQ(typed({45}, {}), "\u00F1") << "and over its letter";
+}
+
 // Takes the keys that reach it as first responder.
 class KeyTaker : public View {
 public:
