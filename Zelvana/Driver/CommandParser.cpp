@@ -243,9 +243,8 @@ ParsedLine parseAnswer(std::string_view line) {
 ParsedLine parseSet(std::string_view line, const Words& words) {
     const auto value = words.size() >= 3 ? restAfterWord(restAfterWord(line)) : std::string_view{};
     if (value.empty()) return "\"set\" needs a key and a JSON value, as in \"set gridWidth 4\"";
-    if (!platform::JSONText::isParsable(value) || !nlohmann::json::accept(value)) {
-        return quoted(value) + " is no JSON value";
-    }
+    if (std::string why; !platform::JSONText::parse(value, &why))
+        return quoted(value) + " is " + why;
     auto made = command(Kind::set);
     made.text = std::string(words[1]);
     made.value = std::string(value);
