@@ -99,8 +99,8 @@ TEST_F(KeyboardLayoutTest, TheUSLayoutsOptionDeadKeysComposeWithTheNextLetter) {
         EXPECT_EQ(typed(KeyboardLayout::us(), presses), text) << text;
     }
     EXPECT_EQ(text(KeyboardLayout::us(), e, kOption), "\u00B4") << "shown: the accent";
-    EXPECT_EQ(typed(KeyboardLayout::german(), {{e, kOption}, {e}}), "ee")
-        << "the German layout's dead keys are its own";
+    EXPECT_EQ(typed(KeyboardLayout::german(), {{e, kOption}, {e}}), "\u20ACe")
+        << "the German layout's dead keys are its own: Option-E is the euro there";
 }
 
 TEST_F(KeyboardLayoutTest, TheCurrentLayoutItsDataAndTranslationCanBeChangedOrTakenAway) {
