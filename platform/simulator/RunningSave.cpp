@@ -11,7 +11,7 @@ void RunningSave::stop() {
 void RunningSave::changed() {
     assertMainThread();
     if (!running_ || pending_) return;
-    pending_ = mainQueue().asyncAfter(delay, [weak = weak_.ref()] {
+    pending_ = mainQueue().asyncAfter(0, [weak = weak_.ref()] {
         RunningSave* self = weak.get();
         if (!self) return;
         self->pending_.reset();

@@ -8,16 +8,13 @@
 
 namespace zelvana::platform {
 
-// A file the system keeps for the next launch, saved again soon after what it
-// holds changes while the application runs, as the system saves restorable
-// state shortly after it is invalidated: the changes of a moment make one
-// save, so a process killed at any moment leaves what it was a moment before.
-// Main thread only.
+// A file the system keeps for the next launch, saved again as soon as the
+// main queue is done with what changed it while the application runs: the
+// changes of one turn (a reconfiguration, a refresh) make one save, queued
+// beside the application's own saves of that moment, so that a process killed
+// at any moment leaves files that agree with each other. Main thread only.
 class RunningSave {
 public:
-    // Long enough to gather the changes of one reconfiguration or refresh.
-    static constexpr TimeInterval delay = 0.1;
-
     explicit RunningSave(std::function<void()> save) : save_(std::move(save)) {}
     RunningSave(const RunningSave&) = delete;
     RunningSave& operator=(const RunningSave&) = delete;
@@ -27,7 +24,8 @@ public:
     // Drops a pending save; none is made until started again.
     void stop();
     bool isRunning() const { return running_; }
-    // Saves `delay` seconds from now, unless a save is already on its way.
+    // Saves once this turn of the main queue is done, unless a save is
+    // already on its way.
     void changed();
 
 private:

@@ -118,7 +118,7 @@ TEST_F(WindowRestorationTest, WhileTheApplicationRunsWindowsAndTheDeskAreSavedSo
     panel->orderFront(nullptr);
     panel->setFrame(Rect::make(0, 0, 30, 20));
     switchTo(2);
-    clock.advance(100);  // each saved a tenth of a second after its change
+    clock.advance(0);  // each saved once the main queue is done with its change
     panel.reset();
 
     Restorer restorer{&events, {}};
@@ -136,7 +136,7 @@ TEST_F(WindowRestorationTest, WhileTheApplicationRunsWindowsAndTheDeskAreSavedSo
     restored.setRestorable(true);
     restored.setRestorationClass("AnchorKeeper");
     restored.close();
-    clock.advance(100);
+    clock.advance(0);
     SavedFiles::waitForWrites();
     EXPECT_FALSE(FileManager::defaultManager().fileExists(*RestorableWindows::savedStateFile()))
         << "no restorable window is left to restore";
