@@ -211,6 +211,9 @@ bool RunningApplication::registerProcess(const std::string& bundleIdentifier, in
     if (!status || status->state == 'Z') return false;
     std::error_code error;
     fs::create_directories(*folder / bundleIdentifier, error);
+    // Each entry is a file of its own, so no later write of it would clean up
+    // after a launch killed while writing one.
+    FileManager::defaultManager().removeTemporariesOfEndedWriters(*folder / bundleIdentifier);
     const std::string contents =
         std::to_string(status->startTime) + "\n" + bundlePath.string() + "\n";
     // Written beside it and renamed, so readers never see half an entry, and

@@ -79,6 +79,17 @@ void sendTo(int sender, const fs::path& socketFile, const std::string& message) 
     if (sent < 0 && errno == ECONNREFUSED) fs::remove(socketFile, ignored);
 }
 
+// Sockets of processes that were killed, which nothing else would remove.
+void removeSocketsOfEndedProcesses(const fs::path& folder) {
+    std::error_code failed;
+    for (fs::directory_iterator entry(folder, failed), end; !failed && entry != end;
+         entry.increment(failed)) {
+        const auto owner = ownerOf(entry->path());
+        std::error_code ignored;
+        if (owner && !processExists(*owner)) fs::remove(entry->path(), ignored);
+    }
+}
+
 int openSender() {
     const int sender = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (sender < 0) return -1;
@@ -110,6 +121,7 @@ struct DistributedNotificationCenter::State {
         if (!folder) return false;
         std::error_code ignored;
         fs::create_directories(*folder, ignored);
+        removeSocketsOfEndedProcesses(*folder);
         const fs::path file = *folder / (std::to_string(::getpid()) + suffix + ".sock");
         sockaddr_un address;
         if (!fillAddress(file, address)) return false;

@@ -58,29 +58,43 @@ private:
     int fd_;
 };
 
+// The process that writes a temporary file ".<file>.<pid>.XXXXXX", if the
+// name is one.
+std::optional<pid_t> writerOfTemporary(std::string_view name) {
+    const auto random = name.rfind('.');
+    if (!name.starts_with('.') || random == std::string_view::npos || name.size() - random != 7) {
+        return std::nullopt;
+    }
+    const auto start = name.rfind('.', random - 1);
+    if (start == std::string_view::npos || start == 0) return std::nullopt;
+    pid_t writer = 0;
+    const char* const last = name.data() + random;
+    const auto [stop, problem] = std::from_chars(name.data() + start + 1, last, writer);
+    if (problem != std::errc() || stop != last || writer <= 0) return std::nullopt;
+    return writer;
+}
+
+}  // namespace
+
 // A writer killed between creating its temporary file and renaming it leaves
-// the file behind. Each is named ".<file>.<pid>.XXXXXX"; those of processes
-// that are gone are removed, so they cannot pile up one per kill.
-void removeTemporariesOfEndedWriters(const fs::path& folder, const std::string& prefix) {
+// the file behind; those of processes that are gone are removed, so they
+// cannot pile up one per kill.
+void FileManager::removeTemporariesOfEndedWriters(const fs::path& folder,
+                                                  const std::string& prefix) const {
     std::error_code failed;
     for (fs::directory_iterator entry(folder, failed), end; !failed && entry != end;
          entry.increment(failed)) {
         const std::string name = entry->path().filename().string();
         if (!name.starts_with(prefix)) continue;
-        const std::string_view rest = std::string_view(name).substr(prefix.size());
-        pid_t writer = 0;
-        const char* const last = rest.data() + rest.size();
-        const auto [stop, problem] = std::from_chars(rest.data(), last, writer);
-        if (problem != std::errc() || stop == rest.data() || stop == last || *stop != '.' ||
-            writer <= 0) {
-            continue;
-        }
-        if (::kill(writer, 0) != 0 && errno == ESRCH) {
+        const auto writer = writerOfTemporary(name);
+        if (writer && ::kill(*writer, 0) != 0 && errno == ESRCH) {
             std::error_code ignored;
             fs::remove(entry->path(), ignored);
         }
     }
 }
+
+namespace {
 
 bool writeAll(int fd, const std::string& contents) {
     std::size_t written = 0;

@@ -39,6 +39,12 @@ public:
     // and a failed write leaves the old file as it was.
     bool writeAtomically(const std::filesystem::path& path, const std::string& contents,
                          std::string* error = nullptr) const;
+    // Removes the temporary files that writers killed in the middle of a
+    // write left in the folder: those whose names begin with `prefix`
+    // (".<file>." for one file's, "." for every file's). Each write cleans up
+    // after its own file.
+    void removeTemporariesOfEndedWriters(const std::filesystem::path& folder,
+                                         const std::string& prefix = ".") const;
     // Where to keep what could not be read (or used), so that nothing
     // replaces it: <folder>/<stem>.<why>-<seconds since 1970><extension>, or
     // the first free name with "-1" to "-99" after the seconds; none when all

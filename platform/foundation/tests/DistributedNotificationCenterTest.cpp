@@ -94,6 +94,17 @@ TEST_F(DistributedNotificationCenterTest, PostsBeforeObservingAndAfterRemovalAre
     EXPECT_EQ(removed, (std::vector<Seen>{{"first", "-", true}}));
 }
 
+// A killed program posts nothing that would clean up after it.
+TEST_F(DistributedNotificationCenterTest, ListeningClearsSocketsOfGoneProcesses) {
+    fs::create_directories(folder());
+    const fs::path deadProcess = folder() / "999999999.sock";
+    std::ofstream(deadProcess) << "";
+    std::vector<Seen> seen;
+    DistributedNotificationCenter receiver("receiver");
+    const auto observer = receiver.addObserver("", std::nullopt, recorder(seen));
+    EXPECT_FALSE(fs::exists(deadProcess));
+}
+
 TEST_F(DistributedNotificationCenterTest, PostingClearsSocketsOfGoneProcesses) {
     std::vector<Seen> seen;
     DistributedNotificationCenter receiver("receiver");

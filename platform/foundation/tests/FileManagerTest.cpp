@@ -113,6 +113,15 @@ TEST(FileManagerTest, AWriteRemovesTemporaryFilesOfWritersThatAreGone) {
     std::set<std::string> expected(kept.begin(), kept.end());
     expected.insert("blob");
     EXPECT_EQ(left, expected);
+
+    // A folder of one file per process, as the running copies' is, is swept whole.
+    FileManager::defaultManager().removeTemporariesOfEndedWriters(folder);
+    expected.erase(".other." + dead + ".AbC123");
+    left.clear();
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        left.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(left, expected);
 }
 
 }  // namespace
