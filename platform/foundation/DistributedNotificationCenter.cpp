@@ -63,15 +63,19 @@ bool processExists(pid_t pid) {
     return ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// Removes a socket file whose process is gone; whether it did.
+bool removedAsEnded(const fs::path& socketFile) {
+    const auto owner = ownerOf(socketFile);
+    if (!owner || processExists(*owner)) return false;
+    std::error_code ignored;
+    fs::remove(socketFile, ignored);
+    return true;
+}
+
 // Sends to one socket file; removes it when its process or socket is gone.
 void sendTo(int sender, const fs::path& socketFile, const std::string& message) {
-    const auto owner = ownerOf(socketFile);
-    if (!owner) return;
+    if (!ownerOf(socketFile) || removedAsEnded(socketFile)) return;
     std::error_code ignored;
-    if (!processExists(*owner)) {
-        fs::remove(socketFile, ignored);
-        return;
-    }
     sockaddr_un address;
     if (!fillAddress(socketFile, address)) return;
     const auto sent = ::sendto(sender, message.data(), message.size(), MSG_NOSIGNAL,
@@ -84,9 +88,7 @@ void removeSocketsOfEndedProcesses(const fs::path& folder) {
     std::error_code failed;
     for (fs::directory_iterator entry(folder, failed), end; !failed && entry != end;
          entry.increment(failed)) {
-        const auto owner = ownerOf(entry->path());
-        std::error_code ignored;
-        if (owner && !processExists(*owner)) fs::remove(entry->path(), ignored);
+        removedAsEnded(entry->path());
     }
 }
 

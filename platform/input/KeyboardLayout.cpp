@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -98,23 +99,29 @@ struct OptionKey {
 // The U.S. layout's Option and Option-Shift characters, row by row as the
 // keys lie; Option's ´, `, ˆ, ¨ and ˜ are dead keys, Option-Shift's the same
 // accents typed at once. Option-Shift-K is the Apple logo, U+F8FF.
-void addUSOptionKeys(KeyTable& table) {
-    // clang-format off
-    constexpr OptionKey keys[] = {
-        {50, "`", "`"}, {18, "¡", "⁄"}, {19, "™", "€"}, {20, "£", "‹"}, {21, "¢", "›"},
-        {23, "∞", "ﬁ"}, {22, "§", "ﬂ"}, {26, "¶", "‡"}, {28, "•", "°"}, {25, "ª", "·"},
-        {29, "º", "‚"}, {27, "–", "—"}, {24, "≠", "±"},
-        {12, "œ", "Œ"}, {13, "∑", "„"}, {14, "´", "´"}, {15, "®", "‰"}, {17, "†", "ˇ"},
-        {16, "¥", "Á"}, {32, "¨", "¨"}, {34, "ˆ", "ˆ"}, {31, "ø", "Ø"}, {35, "π", "∏"},
-        {33, "“", "”"}, {30, "‘", "’"}, {42, "«", "»"},
-        {0, "å", "Å"}, {1, "ß", "Í"}, {2, "∂", "Î"}, {3, "ƒ", "Ï"}, {5, "©", "˝"},
-        {4, "˙", "Ó"}, {38, "∆", "Ô"}, {40, "˚", "\uF8FF"}, {37, "¬", "Ò"}, {41, "…", "Ú"},
-        {39, "æ", "Æ"},
-        {6, "Ω", "¸"}, {7, "≈", "˛"}, {8, "ç", "Ç"}, {9, "√", "◊"}, {11, "∫", "ı"},
-        {45, "˜", "˜"}, {46, "µ", "Â"}, {43, "≤", "¯"}, {47, "≥", "˘"}, {44, "÷", "¿"},
-        {49, "\u00A0", "\u00A0"},  // a no-break space
-    };
-    // clang-format on
+// clang-format off
+constexpr OptionKey kUSOptionKeys[] = {
+    {50, "`", "`"}, {18, "¡", "⁄"}, {19, "™", "€"}, {20, "£", "‹"}, {21, "¢", "›"},
+    {23, "∞", "ﬁ"}, {22, "§", "ﬂ"}, {26, "¶", "‡"}, {28, "•", "°"}, {25, "ª", "·"},
+    {29, "º", "‚"}, {27, "–", "—"}, {24, "≠", "±"},
+    {12, "œ", "Œ"}, {13, "∑", "„"}, {14, "´", "´"}, {15, "®", "‰"}, {17, "†", "ˇ"},
+    {16, "¥", "Á"}, {32, "¨", "¨"}, {34, "ˆ", "ˆ"}, {31, "ø", "Ø"}, {35, "π", "∏"},
+    {33, "“", "”"}, {30, "‘", "’"}, {42, "«", "»"},
+    {0, "å", "Å"}, {1, "ß", "Í"}, {2, "∂", "Î"}, {3, "ƒ", "Ï"}, {5, "©", "˝"},
+    {4, "˙", "Ó"}, {38, "∆", "Ô"}, {40, "˚", "\uF8FF"}, {37, "¬", "Ò"}, {41, "…", "Ú"},
+    {39, "æ", "Æ"},
+    {6, "Ω", "¸"}, {7, "≈", "˛"}, {8, "ç", "Ç"}, {9, "√", "◊"}, {11, "∫", "ı"},
+    {45, "˜", "˜"}, {46, "µ", "Â"}, {43, "≤", "¯"}, {47, "≥", "˘"}, {44, "÷", "¿"},
+    {49, "\u00A0", "\u00A0"},  // a no-break space
+};
+// clang-format on
+
+// Option gives the listed keys these characters, and no other key any.
+void setOptionKeys(KeyTable& table, std::span<const OptionKey> keys) {
+    for (auto& [code, key] : table) {
+        key.option.clear();
+        key.optionShifted.clear();
+    }
     for (const auto& key : keys) {
         table[key.code].option = key.option;
         table[key.code].optionShifted = key.optionShifted;
@@ -142,42 +149,32 @@ KeyTable usTable() {
     table[44] = {"/", "?"};
     table[50] = {"`", "~"};
     table[10] = {"§", "±"};
-    addUSOptionKeys(table);
+    setOptionKeys(table, kUSOptionKeys);
     return table;
 }
 
 // The German layout's Option and Option-Shift characters, row by row as the
 // keys lie; Option's ¨ and ~ are dead keys. An empty Option-Shift types
 // nothing here.
-void addGermanOptionKeys(KeyTable& table) {
-    // clang-format off
-    constexpr OptionKey keys[] = {
-        {18, "¡", "¬"}, {19, "“", "”"}, {21, "¢", ""}, {23, "[", ""}, {22, "]", ""},
-        {26, "|", "\\"}, {28, "{", ""}, {25, "}", ""}, {29, "≠", ""}, {27, "¿", ""},
-        {12, "«", "»"}, {13, "∑", "„"}, {14, "€", "‰"}, {15, "®", ""}, {17, "†", ""},
-        {16, "Ω", ""}, {32, "¨", ""}, {31, "ø", "Ø"}, {35, "π", "∏"}, {33, "•", ""},
-        {30, "±", ""},
-        {0, "å", "Å"}, {1, "‚", ""}, {2, "∂", "™"}, {3, "ƒ", ""}, {5, "©", ""},
-        {4, "ª", ""}, {38, "º", ""}, {40, "∆", ""}, {37, "@", ""}, {41, "œ", "Œ"},
-        {39, "æ", "Æ"}, {42, "‘", "’"},
-        {50, "≤", "≥"}, {6, "¥", ""}, {7, "≈", ""}, {8, "ç", "Ç"}, {9, "√", "◊"},
-        {11, "∫", "‹"}, {45, "~", "›"}, {46, "µ", ""}, {43, "∞", ""}, {47, "…", "÷"},
-        {44, "–", "—"},
-        {49, "\u00A0", "\u00A0"},  // a no-break space
-    };
-    // clang-format on
-    for (const auto& key : keys) {
-        table[key.code].option = key.option;
-        table[key.code].optionShifted = key.optionShifted;
-    }
-}
+// clang-format off
+constexpr OptionKey kGermanOptionKeys[] = {
+    {18, "¡", "¬"}, {19, "“", "”"}, {21, "¢", ""}, {23, "[", ""}, {22, "]", ""},
+    {26, "|", "\\"}, {28, "{", ""}, {25, "}", ""}, {29, "≠", ""}, {27, "¿", ""},
+    {12, "«", "»"}, {13, "∑", "„"}, {14, "€", "‰"}, {15, "®", ""}, {17, "†", ""},
+    {16, "Ω", ""}, {32, "¨", ""}, {31, "ø", "Ø"}, {35, "π", "∏"}, {33, "•", ""},
+    {30, "±", ""},
+    {0, "å", "Å"}, {1, "‚", ""}, {2, "∂", "™"}, {3, "ƒ", ""}, {5, "©", ""},
+    {4, "ª", ""}, {38, "º", ""}, {40, "∆", ""}, {37, "@", ""}, {41, "œ", "Œ"},
+    {39, "æ", "Æ"}, {42, "‘", "’"},
+    {50, "≤", "≥"}, {6, "¥", ""}, {7, "≈", ""}, {8, "ç", "Ç"}, {9, "√", "◊"},
+    {11, "∫", "‹"}, {45, "~", "›"}, {46, "µ", ""}, {43, "∞", ""}, {47, "…", "÷"},
+    {44, "–", "—"},
+    {49, "\u00A0", "\u00A0"},  // a no-break space
+};
+// clang-format on
 
 KeyTable germanTable() {
     KeyTable table = usTable();
-    for (auto& [code, key] : table) {
-        key.option.clear();
-        key.optionShifted.clear();
-    }
     // QWERTZ: the Y and Z keys trade places.
     table[16] = {"z", "Z", true};
     table[6] = {"y", "Y", true};
@@ -195,7 +192,7 @@ KeyTable germanTable() {
     table[44] = {"-", "_"};
     table[50] = {"<", ">"};
     table[10] = {"^", "°"};
-    addGermanOptionKeys(table);
+    setOptionKeys(table, kGermanOptionKeys);
     return table;
 }
 
