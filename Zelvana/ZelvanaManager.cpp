@@ -247,14 +247,12 @@ ZelvanaManager::Refresh ZelvanaManager::refreshGrid(GridStep step) {
         spaceSwitcher_->refreshAnchors();
     }
     const auto grid = spaceGrid_->mainScreenGrid();
-    Refresh refresh{.showsSpaces = !grid.empty(), .highlighted = nullptr};
     if (const auto current = currentSpace()) {
-        if (step != GridStep::none) {
-            refresh.highlighted = neighbourOnMainGrid(step, current, grid);
-            if (refresh.highlighted) {
-                for (const auto& space : spaceGrid_->spaces()) space->setIsNewSelection(false);
-                refresh.highlighted->setIsNewSelection(true);
-            }
+        const auto highlighted =
+            step == GridStep::none ? nullptr : neighbourOnMainGrid(step, current, grid);
+        if (highlighted) {
+            for (const auto& space : spaceGrid_->spaces()) space->setIsNewSelection(false);
+            highlighted->setIsNewSelection(true);
         }
         std::vector<tools::WindowInfo> onMain;
         const auto screens = platform::Screen::screens();
@@ -273,7 +271,7 @@ ZelvanaManager::Refresh ZelvanaManager::refreshGrid(GridStep step) {
     reloadPanel(grid);
     updateStatusTitle(grid);
     saveGrid();
-    return refresh;
+    return {.showsSpaces = !grid.empty()};
 }
 
 std::shared_ptr<Space> ZelvanaManager::currentSpace() const {

@@ -102,10 +102,9 @@ public:
     static void updateReverseShortcut();
 
     // Grid refresh and persistence. A refresh tells whether the main display
-    // has a space to show and which neighbour its step highlighted, if any.
+    // has a space to show.
     struct Refresh {
         bool showsSpaces = false;
-        std::shared_ptr<Space> highlighted;
     };
     Refresh refreshGrid(GridStep step);
     void clear() override;

@@ -207,9 +207,9 @@ void ZelvanaManager::arrowDidPress(input::Cardinal direction) {
     if (isPanelOpen()) {
         gridPanel_->move(input::rawValue(direction));
     } else {
-        // At the grid's edge, or without a current space, there is nowhere to
-        // go: the panel stays closed and the release commits nothing.
-        if (!refreshGrid(stepFor(input::rawValue(direction))).highlighted) return;
+        // At the grid's edge the panel still opens, on the current space with
+        // nothing highlighted, so the release commits nothing; it never opens empty.
+        if (!refreshGrid(stepFor(input::rawValue(direction))).showsSpaces) return;
         gridPanel_->setCursorSelects(false);
         showPanel(AutoClose::off);
     }

@@ -151,18 +151,21 @@ TEST_F(HubScenarioTest, AnArrowWithTheChosenModifiersOpensOnTheNeighbourAndRelea
     EXPECT_FALSE(panelOpen());
 }
 
-TEST_F(HubScenarioTest, AnArrowPastTheGridsEdgeLeavesEverythingAsItWas) {
+TEST_F(HubScenarioTest, AnArrowPastTheGridsEdgeShowsWhereOneIsAndSwitchesNowhere) {
     GlobalDefaults::arrowFlags().setValue(0x80000);  // Option
     start(3);
     visit(spaces()[2]);  // the last cell of the row
     keyboard.flagsChanged(Modifier::option);
     keyboard.press(rightArrowKey, Modifier::option);
-    clock.runPending();
-    EXPECT_FALSE(panelOpen());
+    clock.advance(3000);  // longer than a self-closing panel lasts
+    ASSERT_TRUE(panelOpen());
     EXPECT_EQ(highlighted(), std::nullopt);
+    const auto& row = hub->gridPanel().viewController()->grid->grid.at(0);
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_TRUE(row[2]->element()->isCurrent());
     keyboard.flagsChanged({});
     clock.advance(settleTime);
-    EXPECT_FALSE(panelOpen());
+    EXPECT_TRUE(panelOpen()) << "nothing to commit";
     EXPECT_EQ(shown(), spaces()[2]);
 
     keyboard.flagsChanged(Modifier::option);
