@@ -53,6 +53,8 @@ platform::Image tinted(const platform::Image& image, const Color& color) {
 void DropUnitStackView::configure(DropUnit unit, bool showTitles, std::optional<Color> tint,
                                   platform::Size size, double padding) {
     platform::assertMainThread();
+    // Before anything keeps the image, so the tinted one is drawn at that size too.
+    unit.image.setSize(size);
     showTitles_ = showTitles;
     tint_ = std::move(tint);
     if (tint_) initialImage_ = unit.image;

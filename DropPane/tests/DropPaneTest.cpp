@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "DropPane/tests/DropPaneTestSupport.hpp"
+#include "platform/appkit/ViewRenderer.hpp"
 #include "platform/appkit/Window.hpp"
 
 namespace zelvana::droppane::test {
@@ -197,6 +201,32 @@ TEST_F(DropPaneTest, MouseUpReachesOnlyTheUnitUnderThePointer) {
     pane.mouseUp(7);
     EXPECT_EQ(ups, std::vector{7});
     EXPECT_FALSE(pane.windowController()->isOpen());
+}
+
+// The pixels of the pane's picture where one channel stands out from the other two
+// (a faded image's too).
+std::size_t pixelsOf(const DropPane& pane, std::uint8_t platform::Pixel::*channel) {
+    const auto picture = platform::ViewRenderer::imageOf(*pane.windowController()->window());
+    if (!picture) return 0;
+    return static_cast<std::size_t>(std::ranges::count_if(picture->pixels(), [&](auto p) {
+        const int own = p.*channel;
+        const int others = p.red + p.green + p.blue - own;
+        return own > others / 2 + 40;
+    }));
+}
+
+TEST_F(DropPaneTest, ASmallImageFillsItsUnitAlsoWhenTintedUnderADrag) {
+    platform::Image small(platform::Size{16, 16});
+    small.fill(platform::Color::rgb(1, 0, 0), {{}, small.size()},
+               platform::CompositingOperation::copy);
+    auto options = optionsWith({DropUnit::receiving(small, "Inbox", [](const auto&) {})});
+    options.tintColor = platform::Color::rgb(0, 1, 0);
+    auto pane = make(std::move(options));
+    pane.show(std::nullopt);
+    EXPECT_EQ(pixelsOf(pane, &platform::Pixel::red), 40u * 40u) << "drawn over the 40 x 40 unit";
+    FileDrag drag({FileDrag::fileItem("/tmp/a.txt")}, {});
+    drag.moveTo(centreOf(pane, 0));
+    EXPECT_EQ(pixelsOf(pane, &platform::Pixel::green), 40u * 40u) << "the tinted image too";
 }
 
 }  // namespace

@@ -187,6 +187,12 @@ bool Image::operator==(const Image& other) const {
            (contentId_ == other.contentId_ || pixels() == other.pixels());
 }
 
+void Image::setSize(Size size) {
+    size_ = Size{nonNegative(size.width), nonNegative(size.height)};
+    // The same pixels at another size are another image.
+    contentId_ = freshContentId();
+}
+
 void Image::changed() {
     takeDrawing();
     if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<Pixel>>(*pixels_);

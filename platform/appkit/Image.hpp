@@ -68,6 +68,9 @@ public:
     static Image drawnWhenNeeded(Size size, std::function<Image()> make);
 
     Size size() const { return size_; }
+    // The size it is drawn at, in points; the pixels stay as they are and
+    // are spread over the new size.
+    void setSize(Size size);
     int pixelsWide() const { return pixelsWide_; }
     int pixelsHigh() const { return pixelsHigh_; }
     // Template images are masks the system tints: a button draws them in its
