@@ -44,7 +44,35 @@ double tenth(double span) {
 
 }  // namespace
 
+platform::Path bezierPathToCGPath(const BezierPath& path) {
+    platform::Path converted;
+    for (const auto& element : path.elements()) {
+        const Point* p = element.points;
+        switch (element.type) {
+            case BezierPath::ElementType::moveTo:
+                converted.moveTo(p[0]);
+                break;
+            case BezierPath::ElementType::lineTo:
+                converted.addLineTo(p[0]);
+                break;
+            case BezierPath::ElementType::curveTo:
+                converted.addCurveTo(p[2], p[0], p[1]);
+                break;
+            case BezierPath::ElementType::closePath:
+                converted.closeSubpath();
+                break;
+        }
+    }
+    return converted;
+}
+
 ColorSlider::ColorSlider(Rect frame) : Slider(frame) {}
+
+void ColorSlider::awakeFromNib() {
+    platform::assertMainThread();
+    Slider::awakeFromNib();
+    setUpLayers();
+}
 
 void ColorSlider::setColorType(ColorType type) {
     colorType_ = type;
@@ -177,7 +205,7 @@ void ColorSlider::setUpLayers() {
 void ColorSlider::updateLayers() {
     noteFocusRingMaskChanged();
     track_.frame = bounds();
-    track_.path = backgroundLinedRect();
+    track_.path = bezierPathToCGPath(backgroundLinedRect());
     track_.gradient = platform::Gradient{gradientColors(), {}};
     knob_.frame = bounds();
     knob_.strokeColor = Color::white(isEnabled() ? 0.3 : 0.6, 0.3);
@@ -196,7 +224,7 @@ void ColorSlider::updateLayer() {
 }
 
 void ColorSlider::refreshKnob() {
-    knob_.path = BezierPath::oval(knobRect());
+    knob_.path = bezierPathToCGPath(BezierPath::oval(knobRect()));
     knob_.fillColor = knobColor();
 }
 
@@ -214,7 +242,7 @@ Rect ColorSlider::focusRingMaskBounds() const {
 void ColorSlider::animateBackgroundHeight() {
     if (!useAnimation_) return;
     lastAnimation_ = TrackAnimation{isTracking_, isTracking_ ? kExpandDuration : kCollapseDuration};
-    track_.path = isTracking_ ? backgroundFilledRect() : backgroundLinedRect();
+    track_.path = bezierPathToCGPath(isTracking_ ? backgroundFilledRect() : backgroundLinedRect());
 }
 
 bool ColorSlider::startTracking(Point point) {

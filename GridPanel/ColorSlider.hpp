@@ -8,6 +8,7 @@
 #include "platform/appkit/BezierPath.hpp"
 #include "platform/appkit/Color.hpp"
 #include "platform/appkit/Gradient.hpp"
+#include "platform/appkit/Path.hpp"
 #include "platform/appkit/Slider.hpp"
 
 namespace zelvana::gridpanel {
@@ -24,12 +25,12 @@ public:
     // left to right.
     struct Track {
         platform::Rect frame;
-        platform::BezierPath path;
+        platform::Path path;
         platform::Gradient gradient;
     };
     struct Knob {
         platform::Rect frame;
-        platform::BezierPath path;
+        platform::Path path;
         platform::Color strokeColor = platform::Color::clear();
         double lineWidth = 0.5;
         platform::Color fillColor = platform::Color::clear();
@@ -46,6 +47,8 @@ public:
     };
 
     explicit ColorSlider(platform::Rect frame = {});
+    // Made by a storyboard: the track and the knob are attached at once.
+    void awakeFromNib() override;
 
     ColorType colorType() const { return colorType_; }
     void setColorType(ColorType type);
@@ -89,8 +92,8 @@ public:
     platform::Rect knobRect() const;
     platform::Color knobColor() const;
 
-    // Attaches the track and the knob to the view (its owner calls it once
-    // the slider is in place); until then the slider draws nothing.
+    // Attaches the track and the knob to the view (a slider made in code gets
+    // it from its owner); until then the slider draws nothing.
     void setUpLayers();
     bool hasLayers() const { return hasLayers_; }
     // Full refresh of the track and the knob; the focus ring follows.
@@ -132,5 +135,8 @@ private:
     Knob knob_;
     std::optional<TrackAnimation> lastAnimation_;
 };
+
+// The path element by element, as a shape layer holds it.
+platform::Path bezierPathToCGPath(const platform::BezierPath& path);
 
 }  // namespace zelvana::gridpanel

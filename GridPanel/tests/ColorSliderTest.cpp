@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/appkit/Application.hpp"
+#include "platform/appkit/GraphicsContext.hpp"
+#include "platform/appkit/Storyboard.hpp"
 #include "platform/appkit/TextField.hpp"
+#include "platform/appkit/ViewController.hpp"
 #include "platform/appkit/ViewRenderer.hpp"
 #include "platform/appkit/VirtualKeyCodes.hpp"
 #include "platform/appkit/Window.hpp"
@@ -16,6 +20,7 @@
 #include "platform/simulator/Mouse.hpp"
 #include "platform/testing/FocusRingPixels.hpp"
 #include "platform/testing/SimulatedInput.hpp"
+#include "platform/testing/TemporaryFolders.hpp"
 #include "platform/testing/TwoDisplayTest.hpp"
 
 namespace zelvana::gridpanel {
@@ -164,10 +169,10 @@ TEST(ColorSliderTest, TrackShapesFollowTheBoundsAndNeverComeFromZeroBounds) {
 
     slider.setFrame(Rect::make(0, 0, 120, 12));
     platform::ViewRenderer::imageOf(slider);
-    EXPECT_EQ(slider.track().path.bounds(), Rect::make(0, 4.5, 120, 3));
+    EXPECT_EQ(slider.track().path.boundingBox(), Rect::make(0, 4.5, 120, 3));
     slider.setFrame(Rect::make(0, 0, 200, 12));
     platform::ViewRenderer::imageOf(slider);
-    EXPECT_EQ(slider.track().path.bounds(), Rect::make(0, 4.5, 200, 3));
+    EXPECT_EQ(slider.track().path.boundingBox(), Rect::make(0, 4.5, 200, 3));
 }
 
 // A slider in a window, its actions counted.
@@ -200,7 +205,7 @@ protected:
 TEST_F(ColorSliderTracking, TrackGrowsWhileDraggedAndShrinksAfter) {
     mouse(platform::EventType::leftMouseDown, 30);
     EXPECT_TRUE(slider->isTracking());
-    EXPECT_EQ(slider->track().path.bounds(), Rect::make(0, 0, 120, 12));
+    EXPECT_EQ(slider->track().path.boundingBox(), Rect::make(0, 0, 120, 12));
     ASSERT_TRUE(slider->lastAnimation());
     EXPECT_TRUE(slider->lastAnimation()->toFullTrack);
     EXPECT_EQ(slider->lastAnimation()->duration, 0.05);
@@ -209,7 +214,7 @@ TEST_F(ColorSliderTracking, TrackGrowsWhileDraggedAndShrinksAfter) {
     EXPECT_TRUE(slider->isDragging());
     mouse(platform::EventType::leftMouseUp, 60);
     EXPECT_FALSE(slider->isTracking());
-    EXPECT_EQ(slider->track().path.bounds(), Rect::make(0, 4.5, 120, 3));
+    EXPECT_EQ(slider->track().path.boundingBox(), Rect::make(0, 4.5, 120, 3));
     EXPECT_FALSE(slider->lastAnimation()->toFullTrack);
     EXPECT_EQ(slider->lastAnimation()->duration, 1.0);
     EXPECT_DOUBLE_EQ(slider->doubleValue(), 0.5);
@@ -219,7 +224,7 @@ TEST_F(ColorSliderTracking, TrackGrowsWhileDraggedAndShrinksAfter) {
 TEST_F(ColorSliderTracking, WithoutAnimationTheTrackKeepsItsShape) {
     slider->setUseAnimation(false);
     mouse(platform::EventType::leftMouseDown, 30);
-    EXPECT_EQ(slider->track().path.bounds(), Rect::make(0, 4.5, 120, 3));
+    EXPECT_EQ(slider->track().path.boundingBox(), Rect::make(0, 4.5, 120, 3));
     EXPECT_FALSE(slider->lastAnimation());
 }
 
@@ -245,6 +250,54 @@ TEST(ColorSliderDrawingTest, DrawsTheHueBarAndTheKnob) {
     EXPECT_LT(bar.blue, 60);
     EXPECT_EQ(image.pixelAt(40, 1).alpha, 0) << "above the thin bar at rest";
     EXPECT_GT(image.pixelAt(114, 6).alpha, 0) << "the knob at the right end";
+}
+
+TEST(ColorSliderDrawingTest, FromAStoryboardItDrawsAsOneMadeInCode) {
+    platform::testing::TemporaryFolders folders;
+    const auto file = folders.root() / "Rename.storyboard";
+    std::ofstream(file) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict><key>scenes</key><dict>
+  <key>Rename</key><dict><key>class</key><string>ViewController</string>
+    <key>view</key><dict><key>class</key><string>ColorSlider</string>
+      <key>frame</key><array><real>0</real><real>0</real><real>120</real><real>12</real></array>
+    </dict></dict>
+</dict></dict></plist>)";
+    platform::Storyboard::registerClass("ColorSlider",
+                                        [] { return std::make_unique<ColorSlider>(); });
+    const auto storyboard = platform::Storyboard::loadFile(file);
+    ASSERT_TRUE(storyboard);
+    const auto controller = std::dynamic_pointer_cast<platform::ViewController>(
+        storyboard->instantiateController("Rename"));
+    ASSERT_TRUE(controller);
+    auto* loaded = dynamic_cast<ColorSlider*>(controller->view().get());
+    ASSERT_TRUE(loaded);
+    ColorSlider inCode(Rect::make(0, 0, 120, 12));
+    inCode.setUpLayers();
+    for (auto* slider : {loaded, &inCode}) slider->setDoubleValue(0.3 * slider->maxValue());
+
+    const auto picture = platform::ViewRenderer::imageOf(*loaded);
+    EXPECT_GT(picture.pixelAt(60, 6).alpha, 0) << "the bar";
+    EXPECT_EQ(picture, platform::ViewRenderer::imageOf(inCode));
+}
+
+// Stroked, so that a lost move or close shows as well as a bent curve.
+TEST(ColorSliderDrawingTest, ABezierPathConvertedForALayerDrawsTheSameShape) {
+    platform::BezierPath path;
+    path.moveTo({4, 4});
+    path.lineTo({30, 6});
+    path.curveTo({36, 36}, {60, 4}, {4, 20});  // end, then two unlike control points
+    path.closePath();
+    path.moveTo({44, 30});
+    path.lineTo({60, 38});
+    const auto stroked = [](const auto& shape) {
+        platform::Image image(platform::Size{64, 40});
+        platform::GraphicsContext context(image);
+        context.stroke(shape, 2);
+        return image;
+    };
+    const auto expected = stroked(path);
+    const auto converted = stroked(bezierPathToCGPath(path));
+    EXPECT_EQ(converted, expected);
 }
 
 // A field above a slider in a key window on the simulated desktop.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/appkit/PathSegments.hpp"
+
 namespace zelvana::platform {
 
 namespace {
@@ -71,22 +73,7 @@ void BezierPath::appendRect(Rect rect) {
 }
 
 Rect BezierPath::bounds() const {
-    bool any = false;
-    double minX = 0, minY = 0, maxX = 0, maxY = 0;
-    for (const auto& element : elements_) {
-        const int count = element.type == ElementType::curveTo     ? 3
-                          : element.type == ElementType::closePath ? 0
-                                                                   : 1;
-        for (int i = 0; i < count; ++i) {
-            const Point p = element.points[i];
-            minX = any ? std::min(minX, p.x) : p.x;
-            minY = any ? std::min(minY, p.y) : p.y;
-            maxX = any ? std::max(maxX, p.x) : p.x;
-            maxY = any ? std::max(maxY, p.y) : p.y;
-            any = true;
-        }
-    }
-    return Rect{{minX, minY}, {maxX - minX, maxY - minY}};
+    return boundsOfElements(elements_);
 }
 
 }  // namespace zelvana::platform

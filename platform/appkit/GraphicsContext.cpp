@@ -1,6 +1,7 @@
 #include "platform/appkit/GraphicsContext.hpp"
 #include "platform/appkit/CairoPixels.hpp"
 #include "platform/appkit/PangoText.hpp"
+#include "platform/appkit/PathSegments.hpp"
 #include "platform/core/MainThread.hpp"
 
 #include <cairo.h>
@@ -47,6 +48,29 @@ namespace zelvana::platform {
 namespace {
 
 thread_local GraphicsContext* currentContext = nullptr;
+
+// A new path of the elements (a Bezier path's or a layer path's).
+template <class Element>
+void addElements(cairo_t* cr, const std::vector<Element>& elements) {
+    cairo_new_path(cr);
+    for (const auto& element : elements) {
+        const Point* p = element.points;
+        switch (segmentOf(element.type)) {
+            case Segment::move:
+                cairo_move_to(cr, p[0].x, p[0].y);
+                break;
+            case Segment::line:
+                cairo_line_to(cr, p[0].x, p[0].y);
+                break;
+            case Segment::curve:
+                cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
+                break;
+            case Segment::close:
+                cairo_close_path(cr);
+                break;
+        }
+    }
+}
 
 double finiteOr(double value, double fallback) {
     return std::isfinite(value) ? value : fallback;
@@ -114,6 +138,12 @@ void GraphicsContext::clip(const BezierPath& path) {
     cairo_clip(cairo_->cr);
 }
 
+void GraphicsContext::clip(const Path& path) {
+    platform::assertMainThread();
+    applyPath(path);
+    cairo_clip(cairo_->cr);
+}
+
 void GraphicsContext::beginTransparencyLayer(double alpha) {
     platform::assertMainThread();
     layerAlphas_.push_back(std::clamp(finiteOr(alpha, 1), 0.0, 1.0));
@@ -140,25 +170,11 @@ void GraphicsContext::setSource(const Color& color) {
 }
 
 void GraphicsContext::applyPath(const BezierPath& path) {
-    cairo_t* cr = cairo_->cr;
-    cairo_new_path(cr);
-    for (const auto& element : path.elements()) {
-        const Point* p = element.points;
-        switch (element.type) {
-            case BezierPath::ElementType::moveTo:
-                cairo_move_to(cr, p[0].x, p[0].y);
-                break;
-            case BezierPath::ElementType::lineTo:
-                cairo_line_to(cr, p[0].x, p[0].y);
-                break;
-            case BezierPath::ElementType::curveTo:
-                cairo_curve_to(cr, p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y);
-                break;
-            case BezierPath::ElementType::closePath:
-                cairo_close_path(cr);
-                break;
-        }
-    }
+    addElements(cairo_->cr, path.elements());
+}
+
+void GraphicsContext::applyPath(const Path& path) {
+    addElements(cairo_->cr, path.elements());
 }
 
 void GraphicsContext::fillRect(Rect rect) {
@@ -169,14 +185,37 @@ void GraphicsContext::fillRect(Rect rect) {
 void GraphicsContext::fill(const BezierPath& path) {
     platform::assertMainThread();
     applyPath(path);
+    fillPath();
+}
+
+void GraphicsContext::fill(const Path& path) {
+    platform::assertMainThread();
+    applyPath(path);
+    fillPath();
+}
+
+void GraphicsContext::fillPath() {
     setSource(fill_);
     cairo_fill(cairo_->cr);
 }
 
 void GraphicsContext::stroke(const BezierPath& path, double lineWidth) {
     platform::assertMainThread();
-    if (!(lineWidth > 0) || !std::isfinite(lineWidth)) return;
     applyPath(path);
+    strokePath(lineWidth);
+}
+
+void GraphicsContext::stroke(const Path& path, double lineWidth) {
+    platform::assertMainThread();
+    applyPath(path);
+    strokePath(lineWidth);
+}
+
+void GraphicsContext::strokePath(double lineWidth) {
+    if (!(lineWidth > 0) || !std::isfinite(lineWidth)) {
+        cairo_new_path(cairo_->cr);
+        return;
+    }
     setSource(stroke_);
     cairo_set_line_width(cairo_->cr, lineWidth);
     cairo_set_line_cap(cairo_->cr, lineCap_ == LineCapStyle::round    ? CAIRO_LINE_CAP_ROUND

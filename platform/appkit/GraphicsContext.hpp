@@ -9,6 +9,7 @@
 #include "platform/appkit/Font.hpp"
 #include "platform/appkit/Gradient.hpp"
 #include "platform/appkit/Image.hpp"
+#include "platform/appkit/Path.hpp"
 #include "platform/appkit/Rect.hpp"
 #include "platform/appkit/TextLayout.hpp"
 
@@ -38,6 +39,7 @@ public:
     void restoreGraphicsState();
     void translate(double dx, double dy);
     void clip(const BezierPath& path);
+    void clip(const Path& path);
     // Draws what follows at `alpha` as one layer, until the matching end.
     void beginTransparencyLayer(double alpha);
     void endTransparencyLayer();
@@ -51,6 +53,8 @@ public:
     void fillRect(Rect rect);
     void fill(const BezierPath& path);
     void stroke(const BezierPath& path, double lineWidth);
+    void fill(const Path& path);
+    void stroke(const Path& path, double lineWidth);
     // A linear gradient across `rect` at `angle` degrees (0: left to right,
     // 90: bottom to top, as in AppKit's flipped views).
     void drawGradient(const Gradient& gradient, Rect rect, double angle);
@@ -74,6 +78,10 @@ public:
 private:
     struct Cairo;
     void applyPath(const BezierPath& path);
+    void applyPath(const Path& path);
+    // Fill, stroke or clip to the path just applied.
+    void fillPath();
+    void strokePath(double lineWidth);
     void setSource(const Color& color);
 
     Image& target_;
