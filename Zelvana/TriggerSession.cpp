@@ -1,5 +1,6 @@
 #include "Zelvana/TriggerSession.hpp"
 
+#include <cmath>
 #include <utility>
 
 namespace zelvana::core {
@@ -54,7 +55,10 @@ ShowRelease TriggerSession::showReleased(platform::Date at, const TriggerKeys& k
     if (!show || !show->isEmpty() || !pressed || gridState_ == GridPanelState::closed) {
         return ShowRelease::ignored;
     }
-    if (at.timeIntervalSince(*pressed) > holdThreshold) return ShowRelease::commits;
+    // In whole microseconds: a difference of two dates carries rounding, which
+    // took some holds of exactly 0.3 s for longer ones.
+    const auto held = std::llround(at.timeIntervalSince(*pressed) * 1e6);
+    if (held > std::llround(holdThreshold * 1e6)) return ShowRelease::commits;
     isOpenLikeMissionControl_ = true;
     return ShowRelease::keepsOpen;
 }

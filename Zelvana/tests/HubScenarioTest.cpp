@@ -133,6 +133,26 @@ TEST_F(HubScenarioTest, AModifierLessShowTapsOpenAndAHoldCommits) {
     EXPECT_FALSE(hub->isOpenLikeMissionControl());
 }
 
+TEST_F(HubScenarioTest, AModifierLessShowHeldExactlyThreeTenthsOfASecondIsATap) {
+    start();
+    setShow(spaceKey, {});
+    const auto holdWithTheNextHighlighted = [&](double ms) {
+        keyboard.keyDown(spaceKey);
+        clock.runPending();
+        keyboard.press(rightArrowKey);
+        clock.advance(ms);
+        keyboard.keyUp(spaceKey);
+        clock.advance(settleTime);
+    };
+    holdWithTheNextHighlighted(301);
+    EXPECT_EQ(shown(), spaces()[1]) << "a hold commits";
+    EXPECT_FALSE(panelOpen());
+    holdWithTheNextHighlighted(300);
+    EXPECT_EQ(shown(), spaces()[1]) << "a tap leaves the panel open";
+    EXPECT_TRUE(panelOpen());
+    EXPECT_EQ(highlighted(), 2u);
+}
+
 TEST_F(HubScenarioTest, AnArrowWithTheChosenModifiersOpensOnTheNeighbourAndReleaseSwitches) {
     GlobalDefaults::arrowFlags().setValue(0x80000);  // Option
     start();

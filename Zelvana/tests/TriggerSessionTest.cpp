@@ -29,6 +29,11 @@ TEST(TriggerSession, ABareShowCommitsWhenHeldPastThreeTenthsAndStaysOpenWhenTapp
     EXPECT_EQ(session.showReleased(at(10.31), bare), ShowRelease::commits);
     session.showPressed(at(20));
     EXPECT_EQ(session.showReleased(at(20.29), bare), ShowRelease::keepsOpen);
+    // Exactly 0.3 s, whichever way the difference of the two dates rounds.
+    for (const double pressed : {20.0, 20.4}) {
+        session.showPressed(at(pressed));
+        EXPECT_EQ(session.showReleased(at(pressed + 0.3), bare), ShowRelease::keepsOpen) << pressed;
+    }
     EXPECT_TRUE(session.isOpenLikeMissionControl());
     EXPECT_EQ(session.showReleased(at(30), bare), ShowRelease::ignored) << "no press to measure";
     session.closing();
