@@ -144,6 +144,35 @@ TEST_F(TouchPreprocessorTest, APalmRestsOnlyAtLeast140PointsFromEveryOtherTouch)
     }
 }
 
+// The bottom-thumb filter runs before the palm filter, and the palm filter before
+// the top-thumb one: a touch hidden by the later filter and then caught by the
+// earlier one is held by the earlier one alone, so where only the later one
+// would let it go it stays hidden.
+TEST_F(TouchPreprocessorTest, TheFiltersRunBottomThumbThenPalmThenTopThumb) {
+    struct Case {
+        const char* name;
+        platform::Point start, hiddenByLater, caughtByEarlier, releasedByLaterOnly;
+    };
+    for (const auto& c :
+         {Case{"palm, then bottom thumb", {0.2, 0.5}, {0.1, 0.5}, {0.1, 0.02}, {0.5, 0.05}},
+          Case{"top thumb, then palm", {0.5, 0.7}, {0.5, 0.95}, {0.1, 0.95}, {0.2, 0.7}}}) {
+        TouchPreprocessor filtering;
+        filtering.filterBottomThumb = filtering.filterPalm = filtering.filterTopThumb = true;
+        pad.resetForTesting();
+        pad.setDeviceSize({512, 320});
+        pad.touchDown(1, {0.5, 0.5});
+        pad.touchDown(2, c.start);
+        filtering.touchEvent(pad.nextFrame());
+        clock.advance(200);
+        for (const auto at : {c.hiddenByLater, c.caughtByEarlier}) {
+            pad.move(2, at);
+            filtering.touchEvent(pad.nextFrame());
+        }
+        pad.move(2, c.releasedByLaterOnly);
+        EXPECT_EQ(filtering.touchEvent(pad.nextFrame()).touchCount, 1) << c.name;
+    }
+}
+
 TEST_F(TouchPreprocessorTest, StillnessComparesEachAxisInDevicePointsOfPartneredTouches) {
     const Touch a{1, {0.5, 0.5}, {512, 320}, kPhaseStationary};
     const Touch slid{1, {0.5 + px(50), 0.5 - py(50)}, {512, 320}, kPhaseMoved};
