@@ -319,6 +319,22 @@ TEST_F(LargeGridTest, ATallGridShrinksItsCellsAlikeUntilTheWholeOfItFitsTheScree
     }
 }
 
+// Each new space greets with the panel; from the 20th on its cells shrink, the
+// empty places of a short last row alike.
+TEST_F(LargeGridTest, TheGreetingPanelOfAGrowingDeskKeepsItsGridCentred) {
+    addDisplay(1);
+    for (int extra = 1; extra < 51; ++extra) desktop.addSpace(1);
+    launchHub();
+    for (std::size_t k = 1; k < spaces().size(); ++k) {
+        visit(spaces()[k]);
+        ASSERT_TRUE(panelOpen()) << k + 1 << " spaces";
+        const auto lastColumn = static_cast<std::int64_t>(panel().grid->grid[0].size()) - 1;
+        const auto left = shownRect(0, 0).minX() - panelFrame().minX();
+        const auto right = panelFrame().maxX() - shownRect(0, lastColumn).maxX();
+        EXPECT_NEAR(left, right, 0.5) << k + 1 << " spaces: no empty band on either side";
+    }
+}
+
 TEST_F(LargeGridTest, AGridTooLargeAtTheSmallestCellsKeepsTheHighlightedCellOnScreen) {
     open(1, 40);  // one column of 40 cells: beyond what the smallest cells fit
     const auto inside = [&](std::int64_t row) {
