@@ -29,8 +29,9 @@ using platform::WindowList;
 // The menu bar's layer: windows below it are covered by the bar, status
 // items and menus above it are not.
 constexpr std::int64_t kMenuBarLayer = 24;
-// How far a material behind its window spreads what lies beneath it.
-constexpr double kBackdropBlur = 12;
+// How far a material behind its window spreads what lies beneath it (the
+// standard deviation of its blur).
+constexpr double kBackdropBlur = 20;
 
 // One window of the window list, in the display's picture coordinates.
 struct ListedWindow {

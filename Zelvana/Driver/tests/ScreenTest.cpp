@@ -285,5 +285,38 @@ TEST_F(ScreenTest, ThePointerHighlightsEachCellItCrossesAndShowsThePencilOnAnUnt
     EXPECT_TRUE(errors.empty());
 }
 
+// The brightness of a pixel of the picture, 0 to 765.
+int brightness(const platform::Image& picture, double x, double y) {
+    const auto pixel = picture.pixelAt(static_cast<int>(x), static_cast<int>(y));
+    return pixel.red + pixel.green + pixel.blue;
+}
+
+// The panel's material blurs what lies behind it: the bottom edge of a light
+// window under the panel fades over many pixels rather than cutting a band.
+TEST_F(ScreenTest, ALightWindowsEdgeBehindThePanelIsSoft) {
+    begin();
+    auto* panel = tapShow();
+    ASSERT_TRUE(panel);
+    const platform::Rect cell = *cellFrame(*panel, 1);
+    run({"press escape"});
+    platform::DesktopWindow window;
+    window.bounds = platform::Rect::make(0, 30, 1920, cell.midY() - 30);
+    desktop.addWindow(window);
+    ASSERT_TRUE(tapShow());
+    const auto picture = *Snapshot::picture(1);
+    // Down a line inside the cell, clear of its picture, from the light
+    // window into what lies below it: where a fifth and four fifths of the
+    // change are made.
+    const double x = cell.minX() + 10, top = cell.midY() - 60, bottom = cell.midY() + 60;
+    const int light = brightness(picture, x, top), dark = brightness(picture, x, bottom);
+    const auto reached = [&](double share) {
+        double y = top;
+        while (y < bottom && brightness(picture, x, y) > light - share * (light - dark)) ++y;
+        return y;
+    };
+    EXPECT_GT(light - dark, 20) << "the light window shows through";
+    EXPECT_GT(reached(0.8) - reached(0.2), 20) << "and fades out over more than twenty pixels";
+}
+
 }  // namespace
 }  // namespace zelvana::driver::test
