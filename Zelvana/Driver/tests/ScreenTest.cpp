@@ -18,6 +18,8 @@
 #include "platform/appkit/Window.hpp"
 #include "platform/simulator/Desktop.hpp"
 #include "platform/simulator/Mouse.hpp"
+#include "switcher/SpaceAnchorViewController.hpp"
+#include "switcher/SpaceSwitcher.hpp"
 
 namespace zelvana::driver::test {
 namespace {
@@ -289,6 +291,46 @@ TEST_F(ScreenTest, ThePointerHighlightsEachCellItCrossesAndShowsThePencilOnAnUnt
 int brightness(const platform::Image& picture, double x, double y) {
     const auto pixel = picture.pixelAt(static_cast<int>(x), static_cast<int>(y));
     return pixel.red + pixel.green + pixel.blue;
+}
+
+// Brightest less darkest pixel of the picture within `rect`.
+int contrast(const platform::Image& picture, platform::Rect rect) {
+    int low = 765, high = 0;
+    for (double y = rect.minY(); y < rect.maxY(); ++y) {
+        for (double x = rect.minX(); x < rect.maxX(); ++x) {
+            low = std::min(low, brightness(picture, x, y));
+            high = std::max(high, brightness(picture, x, y));
+        }
+    }
+    return high - low;
+}
+
+// The Dock stands above windows of the normal level, as on a Mac: an anchor's
+// label under it shows only as a blur, and the Dock takes the click meant for
+// its close button.
+TEST_F(ScreenTest, TheDockCoversTheAnchorLabelsUnderItAndTakesTheirClicks) {
+    begin();
+    run({"down opt", "menu Advanced > Show Space Anchor Windows", "up opt"});
+    clock.advance(settleTime);
+    const auto anchors = switcher::SpaceSwitcher::shared().anchors();
+    const auto& anchor = anchors.front();
+    const auto& button =
+        *dynamic_cast<switcher::SpaceAnchorViewController&>(*anchor->contentViewController())
+             .closeButton();
+    const auto frame = desktop.boundsFromFrame(
+        anchor->convertRectToScreen(button.convertRectToView(button.bounds(), nullptr)));
+    ASSERT_GT(contrast(*Snapshot::picture(1), frame), 300) << "the button, seen plainly";
+
+    platform::DesktopWindow dock;
+    dock.layer = 20;
+    dock.allSpaces = true;
+    dock.bounds = platform::Rect::make(0, 1080 - 70, 1920, 70);
+    desktop.addWindow(dock);
+    EXPECT_LT(contrast(*Snapshot::picture(1), frame), 100) << "the button, under the Dock";
+    input.handleTerminalLine("click " + point(frame.midX(), frame.midY()));
+    clock.advance(settleTime);
+    EXPECT_EQ(switcher::SpaceSwitcher::shared().anchors(), anchors) << "no anchor closed";
+    EXPECT_TRUE(errors.empty());
 }
 
 // The panel's material blurs what lies behind it: the bottom edge of a light
