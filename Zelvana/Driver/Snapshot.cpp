@@ -29,8 +29,9 @@ using platform::WindowList;
 // The menu bar's layer: windows below it are covered by the bar, status
 // items and menus above it are not.
 constexpr std::int64_t kMenuBarLayer = 24;
-// How far a material behind its window spreads what lies beneath it.
-constexpr double kBackdropBlur = 12;
+// How far a material behind its window spreads what lies beneath it (the
+// standard deviation of its blur).
+constexpr double kBackdropBlur = 20;
 
 // One window of the window list, in the display's picture coordinates.
 struct ListedWindow {
@@ -101,9 +102,12 @@ void drawShadow(GraphicsContext& context, Rect shape, double radius) {
 void drawOtherWindow(GraphicsContext& context, const ListedWindow& window) {
     if (window.layer < 0) return;  // the desktop picture is drawn already
     if (window.layer > 0) {
-        // The Dock and its like: a translucent shelf.
+        // The Dock and its like: a shelf of material above the windows of
+        // lower levels, which show through it only as a blur.
+        const auto shelf = platform::BezierPath::roundedRect(window.bounds, 12, 12);
+        context.blur(shelf, kBackdropBlur);
         context.setFillColor(Color::white(1, 0.35));
-        context.fill(platform::BezierPath::roundedRect(window.bounds, 12, 12));
+        context.fill(shelf);
         return;
     }
     drawShadow(context, window.bounds, platform::TitleBar::cornerRadius);

@@ -179,5 +179,23 @@ TEST(GlyphCoverageTest, ChineseJapaneseAndKoreanTitlesHaveGlyphs) {
     }
 }
 
+// A person names windows and spaces in their own script: each draws without a
+// missing-glyph box, plain and bold.
+TEST(GlyphCoverageTest, TitlesInTheScriptsOfTheWorldHaveGlyphs) {
+    const char* titles[] = {
+        "Ελληνικά", "Русский", "עברית",     "العربية", "ქართული", "Հայերեն",
+        "ᏣᎳᎩ",      "ภาษาไทย", "हिन्दी",     "বাংলা",   "தமிழ்",    "አማርኛ",
+        "ភាសាខ្មែរ", "ພາສາລາວ", "မြန်မာဘာသာ", "ગુજરાતી",  "ਪੰਜਾਬੀ",   "తెలుగు",
+        "ಕನ್ನಡ",     "മലയാളം",  "සිංහල",      "ଓଡ଼ିଆ",     "བོད་ཡིག",   "ދިވެހި",
+        "ᠮᠣᠩᠭᠣᠯ",   "ꆈꌠꉙ",  "ᐃᓄᒃᑎᑐᑦ",    "ߒߞߏ",     "ܣܘܪܝܝܐ",  "😀 👍🏽 🇩🇪 ❤️"};
+    for (const char* title : titles) {
+        for (const auto& font :
+             {platform::Font::systemFont(13), platform::Font::boldSystemFont(13)}) {
+            EXPECT_EQ(platform::TextLayout(title, font).missingGlyphCount(), 0)
+                << title << " " << font.fontName();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zelvana::core

@@ -2,6 +2,7 @@
 #include "platform/appkit/CairoPixels.hpp"
 #include "platform/appkit/PangoText.hpp"
 #include "platform/appkit/PathSegments.hpp"
+#include "platform/appkit/SurfaceBlur.hpp"
 #include "platform/core/MainThread.hpp"
 
 #include <cairo.h>
@@ -303,25 +304,34 @@ void GraphicsContext::blur(const BezierPath& shape, double radius) {
     cairo_path_extents(cr, &left, &top, &right, &bottom);
     cairo_user_to_device(cr, &left, &top);
     cairo_user_to_device(cr, &right, &bottom);
-    const double factor = std::max(1.0, finiteOr(radius, 1));
+    double sigma = std::max(1.0, finiteOr(radius, 1)), across = 0;
+    cairo_user_to_device_distance(cr, &sigma, &across);
+    sigma = std::abs(sigma);
+    // What lies just beyond the shape spreads into it, as under a real material.
+    cairo_surface_t* target = cairo_get_target(cr);
+    left = std::max(0.0, std::floor(left - 2 * sigma));
+    top = std::max(0.0, std::floor(top - 2 * sigma));
+    right = std::min<double>(cairo_image_surface_get_width(target), right + 2 * sigma);
+    bottom = std::min<double>(cairo_image_surface_get_height(target), bottom + 2 * sigma);
+    // Blurred at a third of its sigma's scale, which a gaussian hardly tells apart.
+    const double factor = std::max(1.0, sigma / 3);
     const int wide = static_cast<int>(std::ceil((right - left) / factor)) + 1;
     const int high = static_cast<int>(std::ceil((bottom - top) / factor)) + 1;
     if (!(right > left) || !(bottom > top) || wide > 16384 || high > 16384) {
         cairo_new_path(cr);
         return;
     }
-    // Shrunk with cairo's averaging filter, then stretched back smoothly:
-    // each pixel becomes the mean of the `factor`-wide square around it.
-    cairo_surface_t* target = cairo_get_target(cr);
     cairo_surface_flush(target);
     cairo_surface_t* small = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, wide, high);
     cairo_t* shrink = cairo_create(small);
     cairo_scale(shrink, 1 / factor, 1 / factor);
     cairo_set_source_surface(shrink, target, -left, -top);
     cairo_pattern_set_filter(cairo_get_source(shrink), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_extend(cairo_get_source(shrink), CAIRO_EXTEND_PAD);
     cairo_set_operator(shrink, CAIRO_OPERATOR_SOURCE);
     cairo_paint(shrink);
     cairo_destroy(shrink);
+    blurSurface(small, sigma / factor);
     cairo_save(cr);
     cairo_clip(cr);
     cairo_identity_matrix(cr);

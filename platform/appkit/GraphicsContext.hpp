@@ -65,8 +65,9 @@ public:
     // that `mask` fills, drawn in `into` (the mask itself stays uncovered).
     void drawFocusRing(const Image& mask, Rect into);
 
-    // Blurs what is drawn so far inside the shape, about `radius` points
-    // wide, as a material blurs what lies behind its window.
+    // Blurs what is drawn so far inside the shape as a gaussian of `radius`
+    // points (its standard deviation) would, what lies just outside it
+    // spreading in, as a material blurs what lies behind its window.
     void blur(const BezierPath& shape, double radius);
     // One line of text with its top-left corner at `origin`.
     void drawText(const std::string& text, Point origin, const Font& font, const Color& color);

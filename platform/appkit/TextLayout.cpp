@@ -1,11 +1,9 @@
 #include "platform/appkit/TextLayout.hpp"
 
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <limits>
 #include <list>
@@ -15,28 +13,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/appkit/FontFiles.hpp"
 #include "platform/appkit/PangoText.hpp"
 
 namespace zelvana::platform {
 
 namespace {
-
-// The faces the platform draws with, as scripts/setup installs them. Only
-// these are offered to fontconfig, so a picture does not depend on what else
-// the machine has.
-constexpr std::array kFontFiles{
-    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-    "/usr/share/fonts/truetype/noto/NotoSans-Bold.ttf",
-    "/usr/share/fonts/truetype/noto/NotoSansSymbols-Regular.ttf",
-    "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
-    "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
-};
 
 // Letters first, then the faces that hold ⓘ, keycaps and the key symbols.
 // Chinese, Japanese and Korean come before Symbola, which holds a few of
@@ -68,10 +50,7 @@ public:
 
 private:
     Pango() {
-        FcConfig* config = FcConfigCreate();
-        for (const char* file : kFontFiles) {
-            FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file));
-        }
+        FcConfig* config = makeFontConfig();
         PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
         FcConfigDestroy(config);  // the font map holds its own reference

@@ -18,6 +18,8 @@
 #include "platform/appkit/Window.hpp"
 #include "platform/simulator/Desktop.hpp"
 #include "platform/simulator/Mouse.hpp"
+#include "switcher/SpaceAnchorViewController.hpp"
+#include "switcher/SpaceSwitcher.hpp"
 
 namespace zelvana::driver::test {
 namespace {
@@ -283,6 +285,79 @@ TEST_F(ScreenTest, ThePointerHighlightsEachCellItCrossesAndShowsThePencilOnAnUnt
     EXPECT_EQ(printed.back(), "panel: row 1: 1 (current) | 2 | 3") << "off the panel: no pick";
     EXPECT_FALSE(pencilShown());
     EXPECT_TRUE(errors.empty());
+}
+
+// The brightness of a pixel of the picture, 0 to 765.
+int brightness(const platform::Image& picture, double x, double y) {
+    const auto pixel = picture.pixelAt(static_cast<int>(x), static_cast<int>(y));
+    return pixel.red + pixel.green + pixel.blue;
+}
+
+// Brightest less darkest pixel of the picture within `rect`.
+int contrast(const platform::Image& picture, platform::Rect rect) {
+    int low = 765, high = 0;
+    for (double y = rect.minY(); y < rect.maxY(); ++y) {
+        for (double x = rect.minX(); x < rect.maxX(); ++x) {
+            low = std::min(low, brightness(picture, x, y));
+            high = std::max(high, brightness(picture, x, y));
+        }
+    }
+    return high - low;
+}
+
+// The Dock stands above windows of the normal level, as on a Mac: an anchor's
+// label under it shows only as a blur, and the Dock takes the click meant for
+// its close button.
+TEST_F(ScreenTest, TheDockCoversTheAnchorLabelsUnderItAndTakesTheirClicks) {
+    begin();
+    run({"down opt", "menu Advanced > Show Space Anchor Windows", "up opt"});
+    clock.advance(settleTime);
+    const auto anchors = switcher::SpaceSwitcher::shared().anchors();
+    const auto& anchor = anchors.front();
+    const auto& button =
+        *dynamic_cast<switcher::SpaceAnchorViewController&>(*anchor->contentViewController())
+             .closeButton();
+    const auto frame = desktop.boundsFromFrame(
+        anchor->convertRectToScreen(button.convertRectToView(button.bounds(), nullptr)));
+    ASSERT_GT(contrast(*Snapshot::picture(1), frame), 300) << "the button, seen plainly";
+
+    platform::DesktopWindow dock;
+    dock.layer = 20;
+    dock.allSpaces = true;
+    dock.bounds = platform::Rect::make(0, 1080 - 70, 1920, 70);
+    desktop.addWindow(dock);
+    EXPECT_LT(contrast(*Snapshot::picture(1), frame), 100) << "the button, under the Dock";
+    input.handleTerminalLine("click " + point(frame.midX(), frame.midY()));
+    clock.advance(settleTime);
+    EXPECT_EQ(switcher::SpaceSwitcher::shared().anchors(), anchors) << "no anchor closed";
+    EXPECT_TRUE(errors.empty());
+}
+
+// The panel's material blurs what lies behind it: the bottom edge of a light
+// window under the panel fades over many pixels rather than cutting a band.
+TEST_F(ScreenTest, ALightWindowsEdgeBehindThePanelIsSoft) {
+    begin();
+    auto* panel = tapShow();
+    ASSERT_TRUE(panel);
+    const platform::Rect cell = *cellFrame(*panel, 1);
+    run({"press escape"});
+    platform::DesktopWindow window;
+    window.bounds = platform::Rect::make(0, 30, 1920, cell.midY() - 30);
+    desktop.addWindow(window);
+    ASSERT_TRUE(tapShow());
+    const auto picture = *Snapshot::picture(1);
+    // Down a line inside the cell, clear of its picture, from the light
+    // window into what lies below it: where a fifth and four fifths of the
+    // change are made.
+    const double x = cell.minX() + 10, top = cell.midY() - 60, bottom = cell.midY() + 60;
+    const int light = brightness(picture, x, top), dark = brightness(picture, x, bottom);
+    const auto reached = [&](double share) {
+        double y = top;
+        while (y < bottom && brightness(picture, x, y) > light - share * (light - dark)) ++y;
+        return y;
+    };
+    EXPECT_GT(light - dark, 20) << "the light window shows through";
+    EXPECT_GT(reached(0.8) - reached(0.2), 20) << "and fades out over more than twenty pixels";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -89,6 +90,27 @@ TEST(GraphicsTest, PixelsADrawingLeavesAloneKeepTheirExactColour) {
     EXPECT_EQ(shadowed.pixelAt(0, 3), kRed);
     EXPECT_NE(shadowed.pixelAt(1, 3), kFaint) << "under the shadow";
     EXPECT_EQ(shadowed.pixelAt(3, 0), kFaint) << "beyond the shadow's reach";
+}
+
+TEST(GraphicsTest, EmojiAndFlagsDrawInColourAtTheSizeOfTheText) {
+    for (const char* emoji : {"😀", "🇩🇪"}) {
+        Image canvas = solid({60, 20}, kWhite);
+        {
+            GraphicsContext context(canvas);
+            context.drawText(emoji, {0, 0}, Font::systemFont(13), Color::black());
+        }
+        bool coloured = false;  // black text on white leaves only greys
+        for (int y = 0; y < 20; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const Pixel p = canvas.pixelAt(x, y);
+                coloured =
+                    coloured ||
+                    std::max({p.red, p.green, p.blue}) - std::min({p.red, p.green, p.blue}) > 100;
+            }
+        }
+        EXPECT_TRUE(coloured) << emoji;
+        EXPECT_FALSE(drawnIn(canvas, Rect::make(30, 0, 30, 20), kWhite)) << emoji << " too wide";
+    }
 }
 
 TEST(GraphicsTest, RenderingATreeDrawsLayersContentAndAlphaAndWritesPNG) {
