@@ -256,7 +256,9 @@ std::optional<std::string> BaseDestination::jsonMessage(const LogEntry& entry) c
             if (!context) throw std::invalid_argument("context is not a JSON value");
             dict["context"] = std::move(*context);
         }
-        return dict.dump();
+        // A message is bytes here, not always UTF-8: each bad sequence
+        // becomes U+FFFD rather than costing the whole line.
+        return dict.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     } catch (const std::exception&) {
         printLine("Logging could not create JSON from dict.");
         return std::nullopt;

@@ -33,9 +33,9 @@ bool anyTextRelates(const FilterComparison& comparison, std::string_view value) 
             return relates(comparison.kind, value, text);
         });
     }
-    const std::string foldedValue = UnicodeText::foldedCase(value);
+    const std::string loweredValue = UnicodeText::lowerCased(value);
     return std::ranges::any_of(comparison.texts, [&](const std::string& text) {
-        return relates(comparison.kind, foldedValue, UnicodeText::foldedCase(text));
+        return relates(comparison.kind, loweredValue, UnicodeText::lowerCased(text));
     });
 }
 

@@ -1,5 +1,6 @@
 #include "Logging/UnicodeText.hpp"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
@@ -16,12 +17,12 @@ bool isAsciiWhitespace(unsigned char c) {
 
 }  // namespace
 
-std::string UnicodeText::foldedCase(std::string_view text) {
-    std::string folded;
+std::string UnicodeText::lowerCased(std::string_view text) {
+    std::string lowered;
     icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-        .foldCase(U_FOLD_CASE_DEFAULT)
-        .toUTF8String(folded);
-    return folded;
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(lowered);
+    return lowered;
 }
 
 std::string_view UnicodeText::withoutTrailingWhitespace(std::string_view text) {

@@ -5,14 +5,15 @@
 
 namespace zelvana::logging {
 
-// Unicode-aware text rules of the log: case folding for filters and the white
+// Unicode-aware text rules of the log: lower-casing for filters and the white
 // space that a line sheds at its end. Pure functions, any thread.
 class UnicodeText {
 public:
     UnicodeText() = delete;
 
-    // Full case folding, so "STRASSE" and "straße" compare equal.
-    static std::string foldedCase(std::string_view text);
+    // Full Unicode lower-casing, the same in every locale: "É" gives "é",
+    // while "STRASSE" gives "strasse", never "straße".
+    static std::string lowerCased(std::string_view text);
     // The text without its trailing white space: every character that "\s"
     // matches (the Unicode White_Space set), not only the ASCII ones.
     static std::string_view withoutTrailingWhitespace(std::string_view text);

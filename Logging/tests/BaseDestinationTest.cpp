@@ -227,6 +227,13 @@ TEST(BaseDestinationFormat, JsonFormatRendersOneObject) {
     entry.context = true;
     EXPECT_EQ(nlohmann::json::parse(*destination.send(entry))["context"], true);
 
+    // Bad bytes cost neither the line nor a neighbour: one U+FFFD for each
+    // bad sequence (the cut-off euro sign too), the rest kept.
+    entry.message = "\xC3\xA9\xFF!\xE2\x82";
+    const auto mended = destination.send(entry);
+    ASSERT_TRUE(mended);
+    EXPECT_EQ(nlohmann::json::parse(*mended)["message"], "\u00e9\ufffd!\ufffd");
+
     entry.context = Opaque{};
     LogCapture capture(LogCapture::StandardOutput);
     const auto failed = destination.send(entry);

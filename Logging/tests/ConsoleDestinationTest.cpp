@@ -13,6 +13,8 @@ using platform::LogType;
 using platform::testing::LogCapture;
 using test::makeEntry;
 
+struct Opaque {};
+
 TEST(ConsoleDestination, ColourSetsFollowUseTerminalColors) {
     ConsoleDestination console;
     console.setFormat("$C$L$c");
@@ -76,7 +78,9 @@ TEST(ConsoleDestination, NSLogThenStandardOutput) {
     console.setUseNSLog(false);
     const auto returned = console.send(makeEntry(Level::info, "plain"));
     console.setFormat("$J");
-    console.send(makeEntry(Level::info, "\xFF"));  // not UTF-8: no JSON, nothing written
+    auto opaque = makeEntry(Level::info, "x");
+    opaque.context = Opaque{};
+    console.send(opaque);  // a context JSON cannot hold: nothing written
     const auto out = capture.standardOutputLines();
     const auto err = capture.standardErrorLines();
     const auto entries = capture.entries();

@@ -42,17 +42,26 @@ TEST(CompareFilter, ComparisonsTestTheValue) {
     EXPECT_TRUE(custom->levelReached(Level::info));
 }
 
-TEST(CompareFilter, CaseInsensitiveComparisonsFoldUnicodeCase) {
-    EXPECT_TRUE(MessageFilterFactory::equals({"stra\u00dfe"}, CaseSensitive::no)->test("STRASSE"));
-    EXPECT_FALSE(
-        MessageFilterFactory::equals({"stra\u00dfe"}, CaseSensitive::yes)->test("STRASSE"));
-    EXPECT_TRUE(
-        PathFilterFactory::contains({"\u00e9cole"}, CaseSensitive::no)->test("/L'\u00c9COLE/a"));
-    // Final and medial sigma fold alike.
-    EXPECT_TRUE(MessageFilterFactory::endsWith({"\u03a6\u039f\u03a3"}, CaseSensitive::no)
-                    ->test("\u03c3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2"));
-    EXPECT_FALSE(MessageFilterFactory::excludes({"\u00c9T\u00c9"}, CaseSensitive::no)
-                     ->test("l'\u00e9t\u00e9"));
+TEST(CompareFilter, CaseInsensitiveComparisonsLowerCaseBothSides) {
+    struct Row {
+        const char* mistake;
+        std::shared_ptr<CompareFilter> filter;
+        const char* value;
+        bool passes;
+    };
+    const Row rows[] = {
+        {"folding case, which turns \u00df into ss",
+         MessageFilterFactory::contains({"ss"}, CaseSensitive::no), "Stra\u00dfe", false},
+        {"lower-casing ASCII only", PathFilterFactory::contains({"\u00e9cole"}, CaseSensitive::no),
+         "/L'\u00c9COLE/a", true},
+        {"lower-casing only the value",
+         MessageFilterFactory::excludes({"\u00c9T\u00c9"}, CaseSensitive::no), "l'\u00e9t\u00e9",
+         false},
+        {"lower-casing each letter alone: a word's last sigma is final",
+         MessageFilterFactory::endsWith({"\u03a6\u039f\u03a3"}, CaseSensitive::no),
+         "\u03c3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", true},
+    };
+    for (const auto& row : rows) EXPECT_EQ(row.filter->test(row.value), row.passes) << row.mistake;
 }
 
 TEST(CompareFilter, TargetsCompareByCaseAndPlainFiltersNeverExclude) {

@@ -48,11 +48,7 @@ bool goesByRowLabel(Kind kind) {
 std::string ownName(const platform::View& view) {
     if (const auto* button = dynamic_cast<const platform::Button*>(&view)) return button->title();
     if (const auto* field = dynamic_cast<const platform::TextField*>(&view)) {
-        std::string text = field->stringValue();
-        for (auto& c : text) {
-            if (c == '\n') c = ' ';
-        }
-        return text;
+        return field->stringValue();
     }
     return "";
 }

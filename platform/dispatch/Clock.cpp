@@ -112,7 +112,8 @@ bool VirtualClock::passIdleTime(TimeInterval until) {
     // moves on, as it would while the person looks at the screen.
     drainAllQueues();
     auto& queue = MainQueue::shared();
-    if (queue.hasDueWork()) return true;
+    // A signalled source, such as an event tap's delivery, is work too.
+    if (queue.hasDueWork() || RunLoop::main().hasSignalledSource()) return true;
     const auto deadline = queue.nextDeadline();
     const TimeInterval target = deadline ? std::min(*deadline, until) : until;
     if (target >= RunLoop::distantFuture) return false;

@@ -60,7 +60,8 @@ public:
 
     // For the main run loop, whose thread is idle: when the process clock
     // moves when idle, lets the other queues finish (their answers join the
-    // main queue) and, with no work ready, moves to the next deadline, or to
+    // main queue) and, with no work ready (due work, or a signalled source of
+    // the main loop), moves to the next deadline, or to
     // `until` when that is sooner. True when there is work to run now.
     static bool passIdleTime(TimeInterval until);
 

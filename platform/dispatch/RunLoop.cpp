@@ -294,10 +294,10 @@ bool RunLoop::runUntil(const std::function<bool()>& done, TimeInterval timeout) 
             if (left <= 0) break;
             wait = std::min(wait, left);
         }
-        if (VirtualClock::passIdleTime(distantFuture)) continue;
         const RunLoopMode mode = currentMode().value_or(kCFRunLoopDefaultMode);
         loop.notify(mode, RunLoopActivity::beforeWaiting);
-        queue.waitForWork(wait);
+        // A clock that moves when idle jumps where a real one would wait.
+        if (!VirtualClock::passIdleTime(distantFuture)) queue.waitForWork(wait);
         loop.notify(mode, RunLoopActivity::afterWaiting);
     }
     loop.exit();
@@ -339,8 +339,13 @@ RunLoop::RunResult RunLoop::runInMode(const RunLoopMode& mode, TimeInterval seco
         const TimeInterval left = deadline - clock().uptime();
         if (left <= 0) break;
         if (clock().isVirtual() && fired == 0 && ran == 0) {
-            // A clock that moves when idle runs the mode's time out as well.
-            if (VirtualClock::passIdleTime(deadline)) continue;
+            // A clock that moves when idle runs the mode's time out as well;
+            // its jump stands for the wait, so observers hear of it as one.
+            if (!clock().movesWhenIdle()) break;
+            loop.notify(mode, RunLoopActivity::beforeWaiting);
+            const bool due = VirtualClock::passIdleTime(deadline);
+            loop.notify(mode, RunLoopActivity::afterWaiting);
+            if (due) continue;
             break;
         }
         loop.notify(mode, RunLoopActivity::beforeWaiting);
@@ -503,6 +508,10 @@ void RunLoop::wakeUp() {
         return;
     }
     turn();
+}
+
+bool RunLoop::hasSignalledSource() const {
+    return state().anySignalled(currentMode().value_or(kCFRunLoopDefaultMode));
 }
 
 void RunLoop::turn() {

@@ -192,6 +192,9 @@ public:
     // when idle (driven by tests, between their steps), turns at once in its
     // current mode, or the default mode; inside a turn, the turn handles it.
     void wakeUp();
+    // Whether a source of the current mode (the default mode when not
+    // running) waits to fire.
+    bool hasSignalledSource() const;
     // One turn in the current mode (the default mode when not running):
     // observers, then signalled sources, until no source is signalled. Does
     // not run the main queue.

@@ -236,6 +236,21 @@ TEST_F(SettingsByHandTest, ControlsListTheFrontWindowAndAPopUpsMenuIsPrintedAndP
     EXPECT_FALSE(settingsShown());
 }
 
+TEST_F(SettingsByHandTest, ControlsEscapeTheLineBreaksOfALabel) {
+    run({"menu Settings\xE2\x80\xA6"});
+    input.handleTerminalLine("click " + middleOf("button", "\u24D8"));  // the shortcut's
+    printed.clear();
+    run({"controls"});
+    // Not blanks in their place, nor a raw break that ends the line early.
+    EXPECT_NE(std::ranges::find_if(printed,
+                                   [](const std::string& line) {
+                                       return line.find("quickly.\\n\\nIf your shortcut") !=
+                                              std::string::npos;
+                                   }),
+              printed.end());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(SettingsByHandTest, APopoverClosesAtAClickOnTheStatusItemAndAtEscape) {
     fs::copy_file(fs::path(ZELVANA_RESOURCES_DIR) / "Info.storyboard",
                   bundle.resourcePath() / "Info.storyboard");

@@ -102,6 +102,7 @@ TEST_F(ProgramTest, ABrokenDesktopFileIsRefusedNamingTheEntry) {
 // the member it was likely meant to be; every object of the file is read so.
 TEST_F(ProgramTest, AnUnknownMemberIsIgnoredAndNamedWithTheNearestOne) {
     const auto file = write("desktop.json", R"({"keyboardlayout": "German", "x\u001b[2J": 1,
+        "say \"hi\" \\o/": 1,
         "displays": [{"number": 1, "frame": [0, 0, 800, 600], "spcaes": [1, 2, 3]}],
         "applications": [{"pid": 7, "name": "Mail", "bundleID": "com.apple.mail"}],
         "windows": [{"pid": 7, "bounds": [0, 0, 9, 9], "nmae": "Inbox", "AllSpaces": true}],
@@ -112,6 +113,7 @@ TEST_F(ProgramTest, AnUnknownMemberIsIgnoredAndNamedWithTheNearestOne) {
     EXPECT_EQ(ended.errors,
               "desktop: unknown member \"keyboardlayout\" ignored (did you mean "
               "\"keyboardLayout\"?)\n"
+              "desktop: unknown member \"say \\\"hi\\\" \\\\o/\" ignored\n"
               "desktop: unknown member \"x\\u001b[2J\" ignored\n"
               "desktop: unknown member \"spcaes\" in displays[0] ignored (did you mean "
               "\"spaces\"?)\n"

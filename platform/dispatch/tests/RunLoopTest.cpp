@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <future>
 #include <string>
 #include <thread>
@@ -160,6 +161,35 @@ TEST_F(RunLoopTest, RunInModeNestsReportsWhyItReturnedAndNeverWaitsOnTheVirtualC
     loop.addSource(stopper, "Private");
     stopper->signal();
     EXPECT_EQ(loop.runInMode("Private", 1, false), RunLoop::RunResult::stopped);
+}
+
+// A clock that moves when idle jumps only where a real one would wait: the
+// loop's observers hear the wait, and a source signalled meanwhile fires first.
+TEST(RunLoopIdleJumpTest, IsAWaitThatASignalledSourceComesBefore) {
+    RunLoop::main().resetForTesting();
+    {
+        VirtualClock clock(1000.0, VirtualClock::Moves::whenIdle);
+        const TimeInterval start = clock.uptime();
+        std::vector<std::string> heard;
+        bool done = false;
+        const auto at = [&](const char* what) {
+            heard.push_back(what + std::to_string(std::lround((clock.uptime() - start) * 1000)));
+        };
+        const auto source = RunLoopSource::create(0, [&] { at("fired "); });
+        RunLoop::main().addSource(source, kCFRunLoopCommonModes);
+        const auto waits = RunLoop::main().addObserver(
+            RunLoopObserver::create(RunLoopActivity::beforeWaiting, true, 0,
+                                    [&](RunLoopObserver&, RunLoopActivity) { at("waits "); }),
+            kCFRunLoopCommonModes);
+        mainQueue().asyncAfter(0.5, [&] {
+            source->signal();
+            mainQueue().asyncAfter(1.0, [&] { done = true; });
+        });
+        RunLoop::main().runUntil([&] { return done; }, 60.0);
+        EXPECT_EQ(heard,
+                  (std::vector<std::string>{"waits 0", "waits 500", "fired 500", "waits 500"}));
+    }
+    RunLoop::main().resetForTesting();
 }
 
 }  // namespace
