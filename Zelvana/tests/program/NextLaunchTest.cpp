@@ -1,6 +1,6 @@
 // What a run saves, the next plain launch reads back: the windows its quit
 // keeps, whatever form the system's setting takes, and the largest desk the
-// program loads.
+// program loads; and a saved desk it cannot reach is said to be there.
 #include "Zelvana/tests/program/ProgramFixture.hpp"
 
 namespace zelvana::core::test {
@@ -43,6 +43,20 @@ TEST_F(NextLaunchTest, TheMenusQuitKeepsTheWindowsWhenTheSettingIsTrueInAnyForm)
         EXPECT_EQ(next.errors, "") << "nothing kept aside";
         EXPECT_NE(next.output.find(R"(2 "Mail")"), std::string::npos) << next.output;
     }
+}
+
+TEST_F(NextLaunchTest, ASavedDeskThatCannotBeReachedIsNamedSo) {
+    fs::create_directories(folders.data());
+    std::ofstream(folders.data() / "zelvana") << "a file where a folder should be";
+    const auto ended = run({"--script", write("look.script", "wait 10\n").string()});
+    EXPECT_EQ(ended.status, 3) << "the desk is not saved either";
+    const auto said = ended.errorLines();
+    ASSERT_FALSE(said.empty());
+    EXPECT_TRUE(
+        said[0].starts_with("zelvana: no desktop was given (--desktop FILE) and the saved "
+                            "one cannot be reached ("))
+        << said[0];
+    EXPECT_EQ(ended.errors.find("nor saved"), std::string::npos) << ended.errors;
 }
 
 }  // namespace
