@@ -1,6 +1,8 @@
 // What a run saves, the next plain launch reads back: the windows its quit
 // keeps, whatever form the system's setting takes, and the largest desk the
 // program loads; and a saved desk it cannot reach is said to be there.
+#include <nlohmann/json.hpp>
+
 #include "Zelvana/tests/program/ProgramFixture.hpp"
 
 namespace zelvana::core::test {
@@ -43,6 +45,74 @@ TEST_F(NextLaunchTest, TheMenusQuitKeepsTheWindowsWhenTheSettingIsTrueInAnyForm)
         EXPECT_EQ(next.errors, "") << "nothing kept aside";
         EXPECT_NE(next.output.find(R"(2 "Mail")"), std::string::npos) << next.output;
     }
+}
+
+using Json = nlohmann::json;
+
+// The largest JSON text read from storage: 16 MiB.
+constexpr std::size_t kLargestText = 16 * 1024 * 1024;
+
+// One display and one application, with `count` windows made by `window`.
+Json deskWith(std::size_t count, const std::function<Json(std::size_t)>& window) {
+    Json desk{{"keyboardLayout", "U.S."},
+              {"mainDisplay", 1},
+              {"permissions", {{"accessibility", true}, {"inputMonitoring", true}}}};
+    desk["applications"] = Json::array({{{"bundleIdentifier", "com.apple.Safari"},
+                                         {"bundleURL", "/Applications/Safari.app"},
+                                         {"icon", "safari"},
+                                         {"name", "Safari"},
+                                         {"pid", 402}}});
+    desk["displays"] = Json::array({{{"frame", {0.0, 0.0, 1512.0, 982.0}},
+                                     {"model", 41001},
+                                     {"name", "Built-in Retina Display"},
+                                     {"number", 1},
+                                     {"serial", 0},
+                                     {"shownSpace", 1},
+                                     {"spaces", {1, 2}},
+                                     {"vendor", 1552}}});
+    desk["windows"] = Json::array();
+    for (std::size_t index = 0; index < count; ++index) desk["windows"].push_back(window(index));
+    return desk;
+}
+
+// Every member given, as a save writes them; long names, so fewer windows.
+Json wholeWindow(std::size_t index) {
+    return {{"allSpaces", false},
+            {"bounds", {10.0, 10.0, 100.0, 100.0}},
+            {"layer", 0},
+            {"name", std::string(1000, 'w')},
+            {"number", 100000 + index},
+            {"pid", 402},
+            {"space", 2},
+            {"visible", true}};
+}
+
+// Only what a window must have: saved, it grows fourfold.
+Json leanWindow(std::size_t) {
+    return {{"bounds", {0, 0, 1, 1}}, {"pid", 402}};
+}
+
+TEST_F(NextLaunchTest, WhatTheProgramLoadsItReadsBackOnceSaved) {
+    // Within 4 KiB of the largest text, saved as given.
+    const auto perWindow = wholeWindow(0).dump().size() + 1;
+    const auto room = kLargestText - deskWith(0, wholeWindow).dump().size() - 4096;
+    const auto large = deskWith(room / perWindow, wholeWindow);
+    const auto given = write("large.json", large.dump());
+    const auto played =
+        run({"--desktop", given.string(), "--script", write("wait.script", "wait 10\n").string()});
+    ASSERT_EQ(played.status, 0) << played.errors;
+    std::ifstream saved(folders.data() / "zelvana/desktop.json");
+    EXPECT_EQ(Json::parse(saved), large);
+    const auto next = run({"--script", write("wait.script", "wait 10\n").string()});
+    EXPECT_EQ(next.status, 0);
+    EXPECT_EQ(next.errors, "") << "the saved desk was read";
+
+    // Some 6 MB given, over the largest text once saved.
+    const auto refused =
+        run({"--desktop", write("lean.json", deskWith(200000, leanWindow).dump()).string(),
+             "--script", write("wait.script", "wait 10\n").string()});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.errors.find("once saved"), std::string::npos) << refused.errors;
 }
 
 TEST_F(NextLaunchTest, ASavedDeskThatCannotBeReachedIsNamedSo) {
