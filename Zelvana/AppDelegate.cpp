@@ -291,8 +291,10 @@ void AppDelegate::terminateApp() {
         platform::mainQueue().sync([this] { terminateApp(); });
         return;
     }
+    // Read as the system reads it when it decides which windows to keep: the
+    // text "1" that `defaults write -g` stores is true too.
     const auto keepsWindows = GlobalDefaults::globalDomainValue(quitAlwaysKeepsWindowsKey);
-    if (keepsWindows && keepsWindows->boolValue() && *keepsWindows->boolValue()) {
+    if (keepsWindows && platform::UserDefaults::boolFromValue(*keepsWindows)) {
         return sendTerminate(*this);
     }
     platform::MenuItem alternateQuit;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <variant>
 
 #include "Zelvana/AppDelegate.hpp"
@@ -75,16 +76,28 @@ std::string runningLine() {
            " running";
 }
 
-// A machine always has a display: given no desktop and having saved none,
-// it starts on the built-in one.
+// Why no saved desktop was read: none is there, or one may be but cannot be
+// reached (a file where a folder should be, a folder that may not be read).
+std::string noSavedDesktop() {
+    const auto saved = platform::Desktop::savedDesktopFile();
+    // The status holds no more than the error does: a file where a folder
+    // should be reads as not found, with ENOTDIR as the error.
+    std::error_code reached;
+    if (saved) static_cast<void>(std::filesystem::status(*saved, reached));
+    if (!saved || !reached || reached == std::errc::no_such_file_or_directory) return "nor saved";
+    return "and the saved one cannot be reached (" + saved->string() + ": " + reached.message() +
+           ")";
+}
+
+// A machine always has a display: given no desktop and having read none
+// saved, it starts on the built-in one.
 bool startOnBuiltInDesktop(std::string* error) {
     if (!platform::Desktop::shared().readJsonText(std::string(builtInDesktopText()), error)) {
         *error = "the built-in desktop: " + *error;
         return false;
     }
-    printError(
-        "zelvana: no desktop was given (--desktop FILE) nor saved, so the machine starts on "
-        "the built-in one, examples/desktop.json");
+    printError("zelvana: no desktop was given (--desktop FILE) " + noSavedDesktop() +
+               ", so the machine starts on the built-in one, examples/desktop.json");
     return true;
 }
 

@@ -14,6 +14,32 @@
 
 namespace zelvana::soak::SoakCheck {
 
+namespace {
+
+// Where the pictures' lines are, counted from 0, so that a sample taken while
+// the work of line n ran counts n lines printed.
+struct PictureLines {
+    std::optional<std::size_t> ending;
+    std::size_t lastBeforeEnding = 0;  // 0 with none
+};
+
+PictureLines pictureLines(const std::string& output, std::string_view ending) {
+    PictureLines found;
+    std::istringstream lines(output);
+    std::size_t number = 0;
+    for (std::string line; std::getline(lines, line); ++number) {
+        if (!line.starts_with("snapshot: ")) continue;
+        if (line.ends_with(ending)) {
+            found.ending = number;
+            break;
+        }
+        found.lastBeforeEnding = number;
+    }
+    return found;
+}
+
+}  // namespace
+
 std::optional<std::size_t> residentKilobytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -41,10 +67,7 @@ std::optional<std::string> exitFault(int waitStatus, const std::string& output) 
 }
 
 std::optional<std::string> endingFault(const std::string& output, std::string_view ending) {
-    std::istringstream lines(output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.starts_with("snapshot: ") && line.ends_with(ending)) return std::nullopt;
-    }
+    if (pictureLines(output, ending).ending) return std::nullopt;
     return "the program quit before its script's ending";
 }
 
@@ -77,15 +100,29 @@ std::optional<std::string> replayFault(const std::string& first, const std::stri
     }
 }
 
-std::optional<std::string> memoryFault(const std::vector<std::size_t>& resident) {
-    if (resident.size() < 8) return std::nullopt;
-    const auto quarter = resident.size() / 4;
-    const auto warm = *std::max_element(resident.begin(), resident.begin() + 2 * quarter);
-    const auto last = *std::max_element(resident.end() - quarter, resident.end());
-    const std::size_t allowed = warm + warm / 4 + 16 * 1024;
-    if (last <= allowed) return std::nullopt;
-    return "memory grew from " + std::to_string(warm) + " kB after warm-up to " +
-           std::to_string(last) + " kB";
+std::optional<std::string> memoryFault(const std::vector<MemorySample>& samples,
+                                       const std::string& output, std::string_view ending) {
+    const auto pictures = pictureLines(output, ending);
+    if (!pictures.ending) return std::nullopt;
+    const std::size_t endingLine = *pictures.ending;
+    // The picture's line too: what it used may go only once it has said so.
+    const std::size_t warmUp = std::max(endingLine / 2, pictures.lastBeforeEnding + 1);
+    const std::size_t judgedFrom = std::max(endingLine - endingLine / 4, warmUp + 1);
+    std::optional<std::size_t> warm;
+    std::optional<std::size_t> last;
+    for (const auto& sample : samples) {
+        const std::size_t printed = sample.linesPrinted;
+        if (printed <= warmUp) {
+            warm = std::max(warm.value_or(0), sample.kilobytes);
+        } else if (printed >= judgedFrom && printed < endingLine) {
+            last = std::max(last.value_or(0), sample.kilobytes);
+        }
+    }
+    if (!warm || !last) return std::nullopt;
+    const std::size_t allowed = *warm + *warm / 4 + 16 * 1024;
+    if (*last <= allowed) return std::nullopt;
+    return "memory grew from " + std::to_string(*warm) + " kB after warm-up to " +
+           std::to_string(*last) + " kB";
 }
 
 namespace {

@@ -28,10 +28,21 @@ std::optional<std::string> endingFault(const std::string& output, std::string_vi
 // the first line that differs, counted from 1 among the program's own (the
 // sanitizers' notes, which name the process, are left out).
 std::optional<std::string> replayFault(const std::string& first, const std::string& second);
-// Resident sizes in kB sampled at even intervals: the last quarter may not
-// exceed the first half's peak (the warm-up, which holds the pictures that
-// only the first half of a script takes) by more than a quarter plus 16 MB.
-std::optional<std::string> memoryFault(const std::vector<std::size_t>& residentKilobytes);
+// A resident size in kB, and how many lines the program had printed when it
+// was read: where in the script the program was.
+struct MemorySample {
+    std::size_t kilobytes = 0;
+    std::size_t linesPrinted = 0;
+};
+// Memory judged at points of the script, not of time, since a busy machine
+// stretches a moment but does not change what the program holds then. The
+// warm-up is the first half of the lines before the `ending` picture, and at
+// least every picture before it; the last quarter of those lines, after the
+// warm-up, may not exceed the warm-up's peak by more than a quarter plus
+// 16 MB. The ending picture's own passing peak, the largest of a run, is left
+// out. Nothing to judge, nothing said.
+std::optional<std::string> memoryFault(const std::vector<MemorySample>& samples,
+                                       const std::string& output, std::string_view ending);
 // The spaces the displays' reports showed, each counted once, since the
 // last "snapshot: " line ending in `forgetting`: the picture taken when the
 // program forgot every space.

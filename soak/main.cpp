@@ -104,12 +104,18 @@ int fail(const std::string& fault, const std::string& output, const std::string&
     return 1;
 }
 
+using Sample = soak::SoakCheck::MemorySample;
+
+std::size_t linesPrinted(const platform::testing::ProgramRun& run) {
+    return static_cast<std::size_t>(std::ranges::count(run.output(), '\n'));
+}
+
 // One play of the script in folders of its own: what it printed and left.
 struct Play {
     std::optional<std::string> fault;
     std::string output;
     std::string errors;
-    std::vector<std::size_t> resident;
+    std::vector<Sample> resident;
     double seconds = 0;
     std::size_t spaces = 0;
 };
@@ -131,10 +137,12 @@ Play play(const Options& options, const fs::path& script, std::size_t lines) {
     // work, slowed down by the sanitizers.
     const auto limit = 60s + std::chrono::milliseconds(20) * static_cast<long>(lines);
     std::optional<int> waitStatus;
-    // Often enough not to miss a picture's passing peak in a run of seconds.
-    while (!(waitStatus = run.waitForExit(50ms))) {
-        if (const auto size = soak::SoakCheck::residentKilobytes(run.pid()))
-            played.resident.push_back(*size);
+    // Often enough to see each part of a script that plays in under a second.
+    while (!(waitStatus = run.waitForExit(10ms))) {
+        // Kept only when no line came meanwhile, so its place in the script is known.
+        const auto printed = linesPrinted(run);
+        const auto size = soak::SoakCheck::residentKilobytes(run.pid());
+        if (size && linesPrinted(run) == printed) played.resident.push_back({*size, printed});
         if (std::chrono::steady_clock::now() - started > limit) {
             run.killNow();
             played.output = run.output();
@@ -153,7 +161,10 @@ Play play(const Options& options, const fs::path& script, std::size_t lines) {
         played.fault =
             soak::SoakCheck::endingFault(played.output, soak::ScriptGenerator::endPicture);
     }
-    if (!played.fault) played.fault = soak::SoakCheck::memoryFault(played.resident);
+    if (!played.fault) {
+        played.fault = soak::SoakCheck::memoryFault(played.resident, played.output,
+                                                    soak::ScriptGenerator::endPicture);
+    }
     played.spaces =
         soak::SoakCheck::spacesSeen(played.output, soak::ScriptGenerator::clearedPicture);
     if (!played.fault) {
@@ -204,8 +215,8 @@ int main(int argc, char** argv) {
         "clearing, the stored grid as the cap of %zu allows\n",
         options->seed, options->lines, first.seconds, second.seconds,
         static_cast<std::size_t>(std::count(first.output.begin(), first.output.end(), '\n')),
-        resident.empty() ? 0 : resident.back(),
-        resident.empty() ? 0 : *std::max_element(resident.begin(), resident.end()), first.spaces,
-        kAnchorCap);
+        resident.empty() ? 0 : resident.back().kilobytes,
+        resident.empty() ? 0 : std::ranges::max(resident, {}, &Sample::kilobytes).kilobytes,
+        first.spaces, kAnchorCap);
     return 0;
 }

@@ -196,13 +196,22 @@ TEST_F(AppDelegateTest, QuittingKeepsWindowsAsTheGlobalDefaultsSay) {
     EXPECT_EQ(delegate->terminations[0].sender, delegate.get());
     EXPECT_EQ(delegate->terminations[0].menuItemIdentifier, std::nullopt);
 
-    for (auto value : {std::optional<PropertyValue>(false), std::optional<PropertyValue>(1),
-                       std::optional<PropertyValue>("YES"), std::optional<PropertyValue>()}) {
-        setGlobal(AppDelegate::quitAlwaysKeepsWindowsKey, value);
+    // Read as a boolean is read: `defaults write -g` stores the text "1".
+    const struct {
+        std::optional<PropertyValue> value;
+        bool keeps;
+    } values[] = {{1, true},     {"1", true},      {"YES", true},        {"true", true},
+                  {2.5, true},   {false, false},   {0, false},           {"0", false},
+                  {"NO", false}, {"maybe", false}, {std::nullopt, false}};
+    for (std::size_t row = 0; row < std::size(values); ++row) {
+        setGlobal(AppDelegate::quitAlwaysKeepsWindowsKey, values[row].value);
         delegate->terminateWithSender(nullptr);
-        EXPECT_EQ(delegate->terminations.back().menuItemIdentifier, "NSAlternateQuitMenuItem");
+        EXPECT_EQ(delegate->terminations.back().menuItemIdentifier,
+                  values[row].keeps ? std::nullopt
+                                    : std::optional<std::string>("NSAlternateQuitMenuItem"))
+            << "row " << row;
     }
-    EXPECT_EQ(delegate->terminations.size(), 5U);
+    EXPECT_EQ(delegate->terminations.size(), 1 + std::size(values));
 
     // Without a recorder in between the application terminates.
     AppDelegate plain;

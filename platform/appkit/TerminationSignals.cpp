@@ -71,7 +71,9 @@ TerminationSignals::TerminationSignals(std::function<void()> quit) : quit_(std::
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        ::sigaction(kSignals[i], &action, &formerActions[i]);
+        // Ignored at start (nohup), a signal stays ignored, as the convention is.
+        ::sigaction(kSignals[i], nullptr, &formerActions[i]);
+        if (formerActions[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
     }
 }
 

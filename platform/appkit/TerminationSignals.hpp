@@ -9,8 +9,9 @@ namespace zelvana::platform {
 // request that the application quit, as it asks a running application when
 // the machine shuts down: the first hands `quit` to the main queue, so the
 // application quits as its own Quit item would; one more while that quit
-// runs ends the process at once, by that signal. One at a time per process;
-// its end gives the signals back their former handling.
+// runs ends the process at once, by that signal. A signal ignored when it
+// starts (under nohup, say) stays ignored. One at a time per process; its end
+// gives the signals back their former handling.
 class TerminationSignals {
 public:
     explicit TerminationSignals(std::function<void()> quit);

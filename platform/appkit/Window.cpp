@@ -458,7 +458,7 @@ void Window::sendEvent(const Event& event) {
             }
             return;
         case EventType::leftMouseDown: {
-            trackPointer(this, event);
+            if (!trackPointerHere(event)) return;
             updateCursor(this, event.locationInWindow);
             View* hit = contentView_ ? contentView_->hitTest(event.locationInWindow) : nullptr;
             auto target = hit ? hit->sharedView() : nullptr;
@@ -469,16 +469,17 @@ void Window::sendEvent(const Event& event) {
             return;
         }
         case EventType::leftMouseDragged:
-            trackPointer(this, event);
+            if (!trackPointerHere(event)) return;
             if (auto target = mouseDownView_.lock()) target->mouseDragged(event);
             return;
-        case EventType::leftMouseUp:
+        case EventType::leftMouseUp: {
+            const auto alive = weak_.ref();
             if (auto target = std::exchange(mouseDownView_, {}).lock()) target->mouseUp(event);
-            trackPointer(this, event);
+            if (alive) trackPointer(this, event);
             return;
+        }
         case EventType::mouseMoved:
-            trackPointer(this, event);
-            updateCursor(this, event.locationInWindow);
+            if (trackPointerHere(event)) updateCursor(this, event.locationInWindow);
             return;
         case EventType::scrollWheel: {
             // Held while it runs: the scroll may close the window and release the view.

@@ -18,6 +18,7 @@
 #include "platform/core/ActionSender.hpp"
 #include "platform/core/Flags.hpp"
 #include "platform/core/SubscriberList.hpp"
+#include "platform/core/Weak.hpp"
 
 namespace zelvana::platform {
 
@@ -379,6 +380,8 @@ private:
     // location in the window, or has left it.
     enum class Pointer { inside, gone };
     void updateTrackingAreas(const Event& event, Pointer pointer);
+    // trackPointer for this window; false when a handler let the window go.
+    bool trackPointerHere(const Event& event);
     // The window the pointer was over at the last pointer event, if any.
     static Window* underPointer_;
 
@@ -439,6 +442,9 @@ private:
     Window* parentWindow_ = nullptr;
     std::vector<Window*> childWindows_;
     bool closing_ = false;
+    // For the pointer's handlers, which may close the window, and its owner
+    // then let it go, while the window still hands out their events.
+    WeakFactory<Window> weak_{this};
 };
 
 template <class W>

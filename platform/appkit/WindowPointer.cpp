@@ -82,6 +82,12 @@ void Window::trackPointer(Window* window, const Event& event) {
     if (window && underPointer_ == window) window->updateTrackingAreas(event, Pointer::inside);
 }
 
+bool Window::trackPointerHere(const Event& event) {
+    const auto alive = weak_.ref();
+    trackPointer(this, event);
+    return static_cast<bool>(alive);
+}
+
 void Window::updateTrackingAreas(const Event& event, Pointer pointer) {
     if (!contentView_) return;
     std::vector<Crossing> areas;
@@ -120,10 +126,14 @@ void Window::updateTrackingAreas(const Event& event, Pointer pointer) {
     if (pointer == Pointer::gone) {
         crossingEvent.locationInWindow = convertPointFromScreen(Screen::flipped(event.location));
     }
-    // Leaving one view comes before entering the next.
+    // Leaving one view comes before entering the next. A handler may close
+    // this window, and its owner let it go: the rest then have no window to
+    // hear of.
+    const auto alive = weak_.ref();
     const auto send = [&](const std::vector<Crossing>& list, EventType type) {
         crossingEvent.type = type;
         for (const auto& crossing : list) {
+            if (!alive) return;
             if (crossing.area->removed) continue;
             if (type == EventType::mouseExited) crossing.view->mouseExited(crossingEvent);
             if (type == EventType::mouseEntered) crossing.view->mouseEntered(crossingEvent);

@@ -409,10 +409,13 @@ void UserDefaults::registerDefaults(const PropertyDictionary& defaults) {
 }
 
 bool UserDefaults::boolForKey(const std::string& key) const {
-    auto value = object(key);
-    if (!value) return false;
-    if (const auto* text = value->stringValue()) return boolFromText(*text).value_or(false);
-    return value->asDouble().value_or(0) != 0;
+    const auto value = object(key);
+    return value && boolFromValue(*value);
+}
+
+bool UserDefaults::boolFromValue(const PropertyValue& value) {
+    if (const auto* text = value.stringValue()) return boolFromText(*text).value_or(false);
+    return value.asDouble().value_or(0) != 0;
 }
 
 std::int64_t UserDefaults::integerForKey(const std::string& key) const {

@@ -50,6 +50,9 @@ public:
     // Typed reads convert between bool, number and numeric text; an absent or
     // unconvertible value reads as false, 0 or nothing.
     bool boolForKey(const std::string& key) const;
+    // A stored value as boolForKey reads it: "YES" and "true" in any case and
+    // non-zero numbers, as numbers or as text, are true.
+    static bool boolFromValue(const PropertyValue& value);
     std::int64_t integerForKey(const std::string& key) const;
     double doubleForKey(const std::string& key) const;
     float floatForKey(const std::string& key) const;

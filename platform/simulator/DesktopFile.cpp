@@ -357,6 +357,16 @@ void checkWindows(const DesktopFile& file) {
     }
 }
 
+// What is read can be saved and read back: a file of few members each may
+// grow several times over once saved with all of them.
+void checkSavedSize(const DesktopFile& file) {
+    const auto size = file.toJsonText().size();
+    if (size <= JSONText::maxSize) return;
+    throw FileError("once saved, the desktop would hold " + std::to_string(size) +
+                    " bytes, more than the " + std::to_string(JSONText::maxSize) +
+                    " (16 MiB) it may");
+}
+
 void readPermissions(const json& object, DesktopFile& file) {
     const std::string where = "permissions";
     if (!object.is_object()) throw FileError(where + " is not a JSON object");
@@ -412,8 +422,9 @@ DesktopFile::SystemShortcut systemShortcutFrom(const json& object, const std::st
 }  // namespace
 
 // Written as it goes: a desktop of thousands of windows is saved at every quit.
+// Compact, so that what the loader took stays within what the reader takes.
 std::string DesktopFile::toJsonText() const {
-    Writer out(2);
+    Writer out;
     out.beginObject();
     writeList(out, "applications", applications, writeApplication);
     writeList(out, "displays", displays, writeDisplay);
@@ -460,6 +471,7 @@ std::optional<DesktopFile> DesktopFile::fromJsonText(const std::string& text, st
         }
         checkDisplays(file);
         checkWindows(file);
+        checkSavedSize(file);
         file.unknownMembers = unknownMemberNotes(root);
         return file;
     } catch (const std::exception& failure) {

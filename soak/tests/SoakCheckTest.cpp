@@ -37,14 +37,29 @@ TEST(SoakCheckTest, CountsTheSpacesShownFollowingThemAcrossDisplays) {
         EXPECT_EQ(SoakCheck::spacesSeen(test.output, "gone.png"), test.spaces) << test.output;
 }
 
-TEST(SoakCheckTest, MemoryMayNotKeepGrowingAfterWarmUp) {
-    const std::vector<std::size_t> flat{9000, 50000, 60000, 61000, 60000, 62000, 61000, 63000};
-    EXPECT_FALSE(SoakCheck::memoryFault(flat));
-    const std::vector<std::size_t> growing{9000, 50000, 60000, 61000, 80000, 90000, 95000, 120000};
-    EXPECT_TRUE(SoakCheck::memoryFault(growing));
-    const std::vector<std::size_t> pictureEarly{9000,   100000, 50000,  60000,
-                                                100000, 100000, 110000, 110000};
-    EXPECT_FALSE(SoakCheck::memoryFault(pictureEarly)) << "a picture's peak is part of the warm-up";
+TEST(SoakCheckTest, MemoryIsJudgedWhereTheScriptIsNotWhenTheSampleWasRead) {
+    // 100 lines; a picture at line 30 and the ending's at line 80.
+    std::string output;
+    for (int line = 0; line < 100; ++line) {
+        output += line == 30   ? "snapshot: /p/soak.png\n"
+                  : line == 80 ? "snapshot: /p/ending.png\n"
+                               : "status: \"1\"\n";
+    }
+    const struct {
+        const char* name;
+        std::vector<SoakCheck::MemorySample> samples;
+        bool grew;
+    } cases[] = {
+        // A busy machine stretches the ending's picture over many samples.
+        {"the ending picture's peak", {{25000, 0}, {32000, 65}, {64000, 80}, {64000, 80}}, false},
+        {"a picture's peak is warm-up", {{9000, 0}, {100000, 30}, {110000, 70}}, false},
+        {"growth after warm-up", {{25000, 0}, {32000, 31}, {60000, 70}}, true},
+        {"growth just before the ending", {{25000, 0}, {25000, 50}, {60000, 79}}, true},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(SoakCheck::memoryFault(test.samples, output, "ending.png").has_value(), test.grew)
+            << test.name;
+    }
 }
 
 TEST(SoakCheckTest, TheGridMustDecodeAndHoldWhatTheAnchorCapAllows) {

@@ -127,6 +127,25 @@ TEST_F(SignalTest, ASecondSignalEndsTheQuitAtOnce) {
     EXPECT_FALSE(ended.output.ends_with("quit\n")) << ended.output;
 }
 
+// Started under nohup, the program keeps running when its terminal closes.
+TEST_F(ProgramTest, ASignalIgnoredAtStartStaysIgnored) {
+    auto& run = start({"-c", "trap '' HUP; exec \"$0\" \"$@\"", kProgram.string(), "--desktop",
+                       (kExamples / "desktop.json").string(), "--script",
+                       write("test.script", "wait 3600000\n").string()},
+                      "/bin/bash");
+    ASSERT_TRUE(waitUntil([&] { return run.output().find(" running") != std::string::npos; },
+                          std::chrono::seconds(60)))
+        << run.errors();
+    ::kill(run.pid(), SIGHUP);
+    EXPECT_FALSE(waitUntil([&] { return run.output().find("quit") != std::string::npos; },
+                           std::chrono::seconds(2)))
+        << "SIGHUP asked it to quit";
+    ::kill(run.pid(), SIGTERM);
+    const auto ended = wait(run);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+    EXPECT_TRUE(ended.output.ends_with("\nquit\n")) << ended.output;
+}
+
 // Everything the program wrote to its terminal so far.
 std::string readAvailable(int terminal) {
     std::string text;

@@ -192,8 +192,8 @@ TEST_F(StoredGridTest, AGridThatNoRestoredSpaceMatchesIsKeptAside) {
     }
 }
 
-// A save that fails ends the run with the status that says so, and leaves no
-// half-written file behind.
+// A save that fails ends the run with the status that says so, refused lines
+// or not, and leaves no half-written file behind.
 TEST_F(ProgramTest, ARunWhoseSaveFailedEndsWithStatusThree) {
     for (const auto* taken : {"config/zelvana/preferences", "data/zelvana"}) {
         SCOPED_TRACE(taken);
@@ -201,9 +201,9 @@ TEST_F(ProgramTest, ARunWhoseSaveFailedEndsWithStatusThree) {
         fs::remove_all(folders.data());
         fs::create_directories(folders.path(taken).parent_path());
         std::ofstream(folders.path(taken)) << "a file where a folder should be";
-        const auto ended = play("wait 1500\nswitch 1 2\nwait 400\n");
+        const auto ended = play("wait 1500\nswitch 1 2\nwait 400\nswitch 9 1\n");
         EXPECT_EQ(ended.status, 3) << ended.errors;
-        EXPECT_NE(ended.errors, "");
+        EXPECT_NE(ended.errors.find("script line 4: "), std::string::npos) << ended.errors;
         EXPECT_TRUE(ended.output.ends_with("\nquit\n")) << ended.output;
         for (const auto& item : fs::recursive_directory_iterator(folders.root())) {
             const auto name = item.path().filename().string();

@@ -115,5 +115,55 @@ TEST_F(TrackingAreaTest, AnAreaInTheVisibleRectFollowsTheViewWhateverItsRect) {
     EXPECT_EQ(view->log, "entered exited entered exited ");
 }
 
+// A view that closes its own window when the pointer enters it or its
+// button comes up, and whose owner then lets the window go.
+struct ClosesItsWindow : Crossings {
+    using Crossings::Crossings;
+    std::unique_ptr<Panel>* owner = nullptr;
+    EventType closesOn = EventType::mouseEntered;
+
+    void close(EventType type) {
+        if (type != closesOn || !*owner) return;
+        (*owner)->close();
+        owner->reset();
+    }
+    void mouseEntered(const Event& event) override {
+        Crossings::mouseEntered(event);
+        close(EventType::mouseEntered);
+    }
+    void mouseDown(const Event&) override { log += "down "; }
+    void mouseUp(const Event&) override {
+        log += "up ";
+        close(EventType::leftMouseUp);
+    }
+};
+
+TEST_F(TrackingAreaTest, AHandlerThatClosesItsOwnWindowLeavesNothingDangling) {
+    const struct {
+        EventType closesOn;
+        const char* heard;  // last, nothing after the window is gone
+    } cases[] = {{EventType::mouseEntered, "entered "}, {EventType::leftMouseUp, "down up "}};
+    for (const auto& test : cases) {
+        auto owned =
+            std::make_unique<Panel>(Rect::make(100, 100, 300, 200), Window::Style::borderless,
+                                    Window::BackingStore::buffered, false);
+        auto closing = std::make_shared<ClosesItsWindow>(Rect::make(0, 0, 300, 200));
+        closing->owner = &owned;
+        closing->closesOn = test.closesOn;
+        owned->setContentView(closing);
+        const Subscription token = closing->addTrackingArea(
+            closing->bounds(), kCrossings | Option::mouseMoved | Option::activeAlways);
+        owned->orderFront(nullptr);  // above the fixture's panel
+        pointAt({250, 150});
+        if (test.closesOn == EventType::leftMouseUp) {
+            Mouse::shared().press(EventType::leftMouseDown);
+            Mouse::shared().press(EventType::leftMouseUp);
+        }
+        EXPECT_EQ(owned, nullptr);
+        EXPECT_TRUE(closing->log.ends_with(test.heard)) << closing->log;
+        Mouse::shared().moveTo({1000, 300});
+    }
+}
+
 }  // namespace
 }  // namespace zelvana::platform

@@ -31,7 +31,8 @@ TEST_F(DesktopFileTest, SavedDesktopLoadsBackTheSame) {
     switchTo(3);
     desktop.focusDisplay(2);
     const std::string before = desktop.jsonText();
-    EXPECT_EQ(before, nlohmann::json::parse(before).dump(2) + "\n") << "members in key order";
+    EXPECT_EQ(before, nlohmann::json::parse(before).dump() + "\n")
+        << "compact, members in key order";
     const auto path = folders.path("desktop.json");
     ASSERT_TRUE(desktop.save(path));
 
@@ -133,7 +134,7 @@ TEST_F(DesktopFileTest, ThePersonsPermissionSwitchesLoadAndSaveWithTheDesktop) {
     ASSERT_TRUE(desktop.load(path));
     EXPECT_FALSE(Permissions::isAccessibilityTrusted());
     EXPECT_EQ(Permissions::inputMonitoringAccess(), Permissions::Access::granted);
-    EXPECT_NE(desktop.jsonText().find(R"("accessibility": false)"), std::string::npos);
+    EXPECT_NE(desktop.jsonText().find(R"("accessibility":false)"), std::string::npos);
 
     write(path, "{" + displays + R"(, "permissions": {"inputMonitoring": "no"}})");
     EXPECT_FALSE(desktop.load(path)) << "a switch is true or false";
@@ -173,7 +174,7 @@ TEST_F(DesktopFileTest, TheKeyboardLayoutComesFromTheFileAndSavesWithIt) {
     const std::string displays = R"("displays": [{"number": 1, "frame": [0, 0, 800, 600]}])";
     ASSERT_TRUE(desktop.readJsonText("{" + displays + R"(, "keyboardLayout": "German"})"));
     EXPECT_EQ(KeyboardLayout::currentASCIICapable(), &KeyboardLayout::german());
-    EXPECT_NE(desktop.jsonText().find(R"("keyboardLayout": "German")"), std::string::npos);
+    EXPECT_NE(desktop.jsonText().find(R"("keyboardLayout":"German")"), std::string::npos);
     ASSERT_TRUE(desktop.readJsonText("{" + displays + "}"));
     EXPECT_EQ(KeyboardLayout::currentASCIICapable(), &KeyboardLayout::us()) << "when absent";
 }

@@ -13,6 +13,7 @@
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/simulator/RestorableWindows.hpp"
 #include "platform/simulator/SavedFiles.hpp"
+#include "platform/simulator/SavedWindow.hpp"
 
 namespace zelvana::platform {
 namespace {
@@ -164,6 +165,20 @@ TEST_F(WindowRestorationTest,
     ASSERT_EQ(restorer.panels.size(), 1u);
     EXPECT_EQ(desktop.spaceOf(*restorer.panels[0]), 11u);
     EXPECT_EQ(events, (std::vector<std::string>{"restore Z", "launched"}));
+
+    // Saved at once as it came back, so that a kill now leaves saved windows
+    // that agree with what the launch went on to save.
+    restorer.panels[0]->setRestorable(true);
+    restorer.panels[0]->setRestorationClass("AnchorKeeper");
+    clock.advance(0);
+    SavedFiles::waitForWrites();
+    const auto text =
+        FileManager::defaultManager().contentsAtPath(*RestorableWindows::savedStateFile());
+    const auto saved = SavedWindow::fromJsonText(text.value_or(""));
+    ASSERT_TRUE(saved);
+    ASSERT_EQ(saved->size(), 1u) << *text;
+    EXPECT_EQ(saved->front().identifier, "Z");
+    EXPECT_EQ(saved->front().space, 11u);
 }
 
 TEST_F(WindowRestorationTest, ACorruptSavedStateIsIgnoredAndKeptAside) {
