@@ -43,6 +43,7 @@ class DesktopWindowServer;
 //   the begin-configuration flag, then with the added or removed flag.
 // - A removed display's spaces and their windows move to the first remaining
 //   display, which keeps showing its own space.
+// - A click outside our windows gives the focus to the display clicked.
 class Desktop {
 public:
     // The process's desktop, made on first use with no displays.
