@@ -84,5 +84,52 @@ TEST_F(DisplayChangesTest, AClickOnAWindowOfAnotherDisplayTakesThePanelAndTheMen
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Else `panel` says open while the picture of every display shows none.
+TEST_F(DisplayChangesTest, UnpluggingTheDisplayThePanelIsOpenOnClosesItAndSaysWhatDisplayOneShows) {
+    visit(spaces(3)[1]);
+    run({"press f5"});
+    ASSERT_TRUE(openPanel());
+    printed.clear();
+    run({"display remove 3"});
+    input.checkScreen();
+    EXPECT_EQ(printed, (std::vector<std::string>{"display 1 \"Display\": space 6 of 6",
+                                                 "display 2 \"Twin\": space 1 of 3",
+                                                 "focus: display 1 \"Display\"", "panel: closed"}));
+    EXPECT_FALSE(openPanel());
+    run({"press f5"});
+    auto* panel = openPanel();
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isOnActiveSpace());
+    EXPECT_TRUE(desktop.display(1)->frame.contains(panel->frame())) << "on display 1's picture";
+    printed.clear();
+    run({"panel"});
+    EXPECT_EQ(printed, (std::vector<std::string>{"panel: row 1: 1 | 2 | 3",
+                                                 "panel: row 2: 4 | 5 | 6 (current)"}));
+}
+
+// Else each monitor comes back as a new "Display <n>" with one space, or
+// with its twin's spaces.
+TEST_F(DisplayChangesTest, IdenticalMonitorsPluggedBackInSwappedKeepTheirSpacesTitlesAndPlaces) {
+    title(spaces(2)[1], "Left");
+    title(spaces(3)[1], "Right");
+    visit(spaces(2)[2]);
+    visit(spaces(3)[1]);
+    visit(spaces(1)[0]);
+    run({"display remove 2", "display remove 3", "display add 3", "display add 2"});
+    EXPECT_EQ(describeShownSpaces(),
+              (std::vector<std::string>{"display 1 \"Display\": space 1 of 4",
+                                        "display 3 \"Twin\": space 2 of 2",
+                                        "display 2 \"Twin\": space 3 of 3"}));
+    for (const platform::DisplayID twin : {2u, 3u}) {
+        EXPECT_EQ(desktop.display(twin)->serial, twin - 1);
+        EXPECT_EQ(desktop.display(twin)->frame, twinFrame(twin));
+    }
+    run({"switch 3 1"});
+    EXPECT_EQ(panelRows(), std::vector<std::string>{"panel: row 1: 1 (current) | 2 \"Right\""});
+    run({"switch 2 1"});
+    EXPECT_EQ(panelRows(), std::vector<std::string>{"panel: row 1: 1 (current) | 2 \"Left\" | 3"});
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 }  // namespace
 }  // namespace zelvana::driver::test
