@@ -250,6 +250,8 @@ void Desktop::moveWindows(const std::vector<WindowFrame>& frames, Rect from, Rec
 
 bool Desktop::focusDisplay(DisplayID number) {
     if (!displays_.focus(number)) return false;
+    // The menu bar, and the status items in it, are the main display's.
+    if (StatusBar* bar = StatusBar::system()) bar->relayout();
     changed();
     return true;
 }
@@ -329,6 +331,7 @@ void Desktop::finishSwitch(DisplayID display, SpaceID space) {
     // The space may have gone, or moved with its display, on the way.
     if (displays_.displayOfSpace(space) != display) return;
     displays_.show(display, space);
+    if (StatusBar* bar = StatusBar::system()) bar->relayout();
     ++switchCount_;
     changed();
     Workspace::shared().notificationCenter().post(Workspace::activeSpaceDidChangeNotification);

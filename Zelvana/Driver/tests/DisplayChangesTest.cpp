@@ -6,6 +6,7 @@
 #include "Zelvana/Driver/CommandInput.hpp"
 #include "Zelvana/Driver/DesktopReport.hpp"
 #include "Zelvana/tests/HubFixture.hpp"
+#include "platform/appkit/StatusItem.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/simulator/Desktop.hpp"
 
@@ -75,6 +76,7 @@ TEST_F(DisplayChangesTest, AClickOnAWindowOfAnotherDisplayTakesThePanelAndTheMen
     addApplication(700, "Mail");
     desktop.addWindow({0, 700, "Inbox", 0, Rect::make(4600, 200, 800, 600), 0});
     run({"click 4700 300"});
+    EXPECT_TRUE(twinFrame(3).contains(ourStatusItem()->window()->frame())) << "its menu bar";
     EXPECT_EQ(panelRows(), std::vector<std::string>{"panel: row 1: 1 (current) | 2"});
     printed.clear();
     run({"menu"});
