@@ -66,6 +66,9 @@ std::vector<std::string> ScriptGenerator::lines(std::size_t count) {
     script.push_back(waitLine(1500, 1500));
     script.push_back(recordLine("opt+space"));
     script.push_back("set arrowFlags 786432");
+    // The example desktop's largest display, which may come back plugged in
+    // late in the run: the memory its picture takes is in use from the start.
+    script.push_back(snapshotLine("soak.png") + " 2");
     const Group last = ending();
     while (script.size() + last.size() < count) {
         made_ = script.size();

@@ -133,15 +133,16 @@ struct ReportLine {
     std::size_t count = 0;
 };
 
-// Follows each display's list of spaces through the reports. A list only
-// grows: a removed display's spaces go to the end of the first remaining
-// one. Where the reports cannot tell which space is which (several displays
-// gone at once, or a list grown without a known cause), those spaces are
-// not counted when shown, so the count never exceeds the truth.
+// Follows each display's list of spaces through the reports. A removed
+// display's spaces go to the end of the first remaining one, and a display
+// plugged back in takes back those of them still elsewhere. Where the reports cannot tell which
+// space is which (several displays gone at once, or a list grown without a known cause), those
+// spaces are not counted when shown, so the count never exceeds the truth.
 class SpaceTracker {
 public:
     void read(const std::vector<ReportLine>& report) {
         moveSpacesOfVanishedDisplays(report);
+        takeBackSpacesOfReturningDisplays(report);
         for (const auto& line : report) {
             const bool isNew = !lists_.contains(line.display);
             auto& spaces = lists_[line.display];
@@ -176,7 +177,22 @@ private:
                 if (vanished.size() > 1) unsure_.insert(space);
                 first.push_back(space);
             }
+            gone_[display] = std::move(lists_[display]);
             lists_.erase(display);
+        }
+    }
+
+    void takeBackSpacesOfReturningDisplays(const std::vector<ReportLine>& report) {
+        for (const auto& line : report) {
+            const auto gone = gone_.find(line.display);
+            if (gone == gone_.end() || lists_.contains(line.display)) continue;
+            auto& spaces = lists_[line.display];
+            for (const int space : gone->second) {
+                for (auto& [display, list] : lists_) {
+                    if (std::erase(list, space) > 0) spaces.push_back(space);
+                }
+            }
+            gone_.erase(gone);
         }
     }
 
@@ -187,6 +203,8 @@ private:
 
     std::map<std::string, std::vector<int>> lists_;
     std::vector<std::string> previous_;
+    // The spaces of each display unplugged, as it had them.
+    std::map<std::string, std::vector<int>> gone_;
     std::set<int> seen_;
     std::set<int> unsure_;
     int next_ = 0;

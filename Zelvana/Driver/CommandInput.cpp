@@ -233,8 +233,8 @@ Refusal CommandInput::switchSpace(const Command& command) {
     return std::nullopt;
 }
 
-// A 1920 by 1080 display plugged in to the right of the others, or where
-// there is room.
+// The display unplugged before, or a new 1920 by 1080 one plugged in to the
+// right of the others, or where there is room.
 Refusal CommandInput::addDisplay(std::uint32_t number) {
     auto& desktop = platform::Desktop::shared();
     const auto display = "display " + std::to_string(number);
@@ -242,6 +242,10 @@ Refusal CommandInput::addDisplay(std::uint32_t number) {
     if (desktop.displays().size() >= platform::Displays::mostDisplays) {
         return display + " cannot be attached: a machine drives " +
                std::to_string(platform::Displays::mostDisplays) + " displays at most";
+    }
+    if (desktop.unpluggedDisplay(number)) {
+        if (desktop.plugBackIn(number)) return std::nullopt;
+        return display + " cannot be attached";
     }
     const auto frame = desktop.freeDisplayPlace({1920, 1080});
     if (!frame || !desktop.addDisplay(platform::Display::make(

@@ -4,10 +4,12 @@
 #include "Zelvana/Driver/DesktopReport.hpp"
 #include "platform/appkit/AlertPanel.hpp"
 #include "platform/appkit/Menu.hpp"
+#include "platform/appkit/Screen.hpp"
 #include "platform/appkit/StatusBarButton.hpp"
 #include "platform/appkit/StatusItem.hpp"
 #include "platform/appkit/Workspace.hpp"
 #include "platform/core/MainThread.hpp"
+#include "platform/desktop/DisplayServices.hpp"
 #include "platform/dispatch/RunLoop.hpp"
 #include "platform/foundation/NotificationCenter.hpp"
 
@@ -38,7 +40,28 @@ void ScreenWatcher::start() {
         [this](platform::RunLoopObserver&, platform::RunLoopActivity) { check(); });
     runLoopTurns_ =
         platform::RunLoop::main().addObserver(observer, platform::kCFRunLoopCommonModes);
+    displayChanges_ = platform::registerDisplayReconfigurationCallback(
+        [this](platform::DisplayID, platform::DisplayChangeFlags flags) {
+            using platform::DisplayChange;
+            if (flags.contains(DisplayChange::beginConfiguration)) mainBefore_ = mainDisplay();
+            if (flags.contains(DisplayChange::added) || flags.contains(DisplayChange::removed))
+                displaysChanged();
+        });
     check();
+}
+
+std::optional<std::uint32_t> ScreenWatcher::mainDisplay() {
+    const auto main = platform::Screen::main();
+    return main ? std::optional(main->screenNumber()) : std::nullopt;
+}
+
+void ScreenWatcher::displaysChanged() {
+    printShownSpaces();
+    const auto main = platform::Screen::main();
+    if (main && main->screenNumber() != mainBefore_) {
+        print_("focus: display " + std::to_string(main->screenNumber()) + " \"" +
+               lineText(main->localizedName()) + "\"");
+    }
 }
 
 void ScreenWatcher::check() {
@@ -59,10 +82,14 @@ void ScreenWatcher::stop() {
     spaceChanges_.cancel();
     menuOpenings_.cancel();
     runLoopTurns_.cancel();
+    displayChanges_.cancel();
 }
 
 void ScreenWatcher::printShownSpaces() {
-    for (const auto& line : describeShownSpaces()) print_(line);
+    auto lines = describeShownSpaces();
+    if (lines == shownSpaces_) return;
+    shownSpaces_ = std::move(lines);
+    for (const auto& line : shownSpaces_) print_(line);
 }
 
 void ScreenWatcher::printAlert(const platform::Window* window) {

@@ -126,6 +126,7 @@ void Desktop::resetForTesting() {
 void Desktop::clearModel() {
     switches_.cancelAll();
     displays_.clear();
+    unplugged_.clear();
     applications_.clear();
     windows_.clearOthers();
 }
@@ -139,24 +140,28 @@ std::optional<Display> Desktop::display(DisplayID number) const {
 
 bool Desktop::addDisplay(Display display) {
     const DisplayID number = display.number;
-    if (!displays_.canAdd(display)) return false;
+    if (!displays_.canAdd(display) || !mayAttach(number, display.frame)) return false;
+    notifyReconfiguration(number, DisplayChange::beginConfiguration);
+    displays_.add(std::move(display));
+    refreshWindowScreens();
+    notifyReconfiguration(number, DisplayChange::added);
+    changed();
+    return true;
+}
+
+bool Desktop::mayAttach(DisplayID number, Rect frame) const {
     if (displays_.isFull()) {
         UnifiedLog::write(LogType::Error,
                           "Display " + std::to_string(number) + " not added: a machine drives " +
                               std::to_string(Displays::mostDisplays) + " displays at most");
         return false;
     }
-    if (const Display* other = displays_.overlapping(display.frame)) {
+    if (const Display* other = displays_.overlapping(frame)) {
         UnifiedLog::write(LogType::Error, "Display " + std::to_string(number) +
                                               " not added: its frame overlaps display " +
                                               std::to_string(other->number) + "'s");
         return false;
     }
-    notifyReconfiguration(number, DisplayChange::beginConfiguration);
-    displays_.add(std::move(display));
-    refreshWindowScreens();
-    notifyReconfiguration(number, DisplayChange::added);
-    changed();
     return true;
 }
 
@@ -168,15 +173,39 @@ bool Desktop::removeDisplay(DisplayID number) {
     // Frames are read in the coordinates of the displays as they were.
     const auto moving = framesOnSpaces(removed.spaces);
     const auto others = framesOfOthers();
+    const auto shownBefore = shownSpaces();
+    const auto heir = std::ranges::find_if(
+        displays_.all(), [number](const Display& display) { return display.number != number; });
+    const SpaceID heirShown = heir == displays_.all().end() ? 0 : heir->shownSpace;
     displays_.remove(number);
+    unplugged_[number] = {removed, moving, heirShown};
     keepOthersAt(others);
     if (!displays_.isEmpty()) moveWindows(moving, removed.frame, displays_.all().front().frame);
+    displaysRearranged(number, DisplayChange::removed, shownBefore);
+    return true;
+}
+
+void Desktop::displaysRearranged(DisplayID number, DisplayChange change,
+                                 const std::map<DisplayID, SpaceID>& shownBefore) {
     refreshWindowScreens();
     // The menu bar, and the status items in it, may be on another display now.
     if (StatusBar* bar = StatusBar::system()) bar->relayout();
-    notifyReconfiguration(number, DisplayChange::removed);
+    notifyReconfiguration(number, change);
     changed();
-    return true;
+    // A display that shows another space now tells, as a switch would.
+    const bool showsAnother = std::ranges::any_of(shownSpaces(), [&](const auto& shown) {
+        const auto before = shownBefore.find(shown.first);
+        return before != shownBefore.end() && before->second != shown.second;
+    });
+    if (showsAnother) {
+        Workspace::shared().notificationCenter().post(Workspace::activeSpaceDidChangeNotification);
+    }
+}
+
+std::map<DisplayID, SpaceID> Desktop::shownSpaces() const {
+    std::map<DisplayID, SpaceID> shown;
+    for (const auto& display : displays_.all()) shown.emplace(display.number, display.shownSpace);
+    return shown;
 }
 
 std::vector<Desktop::WindowFrame> Desktop::framesOnSpaces(
@@ -221,6 +250,8 @@ void Desktop::moveWindows(const std::vector<WindowFrame>& frames, Rect from, Rec
 
 bool Desktop::focusDisplay(DisplayID number) {
     if (!displays_.focus(number)) return false;
+    // The menu bar, and the status items in it, are the main display's.
+    if (StatusBar* bar = StatusBar::system()) bar->relayout();
     changed();
     return true;
 }
@@ -300,6 +331,7 @@ void Desktop::finishSwitch(DisplayID display, SpaceID space) {
     // The space may have gone, or moved with its display, on the way.
     if (displays_.displayOfSpace(space) != display) return;
     displays_.show(display, space);
+    if (StatusBar* bar = StatusBar::system()) bar->relayout();
     ++switchCount_;
     changed();
     Workspace::shared().notificationCenter().post(Workspace::activeSpaceDidChangeNotification);

@@ -42,7 +42,9 @@ class DesktopWindowServer;
 // - Adding or removing a display calls each reconfiguration callback with
 //   the begin-configuration flag, then with the added or removed flag.
 // - A removed display's spaces and their windows move to the first remaining
-//   display, which keeps showing its own space.
+//   display, which keeps showing its own space unless the removed one had
+//   the focus. A display plugged back in takes back its spaces and windows.
+// - A click outside our windows gives the focus to the display clicked.
 class Desktop {
 public:
     // The process's desktop, made on first use with no displays.
@@ -63,7 +65,19 @@ public:
     std::optional<Rect> freeDisplayPlace(Size size) const { return displays_.freePlace(size); }
     // Its spaces go to the end of the first remaining display's list, and
     // their windows move onto that display at the same place, kept inside it.
+    // When it had the focus, that display shows the space it showed and
+    // takes the focus. The display is remembered until it is plugged back in.
     bool removeDisplay(DisplayID number);
+    // A display unplugged since the desktop was loaded, as it was then.
+    std::optional<Display> unpluggedDisplay(DisplayID number) const;
+    // Plugs an unplugged display back in with its name, numbers and frame
+    // (or, when another display took that place, where there is room). Its
+    // spaces that still exist come back to it from the displays that hold
+    // them (each keeps at least one), with their windows where they were
+    // on it; it shows the space it showed, if that came back, and takes
+    // the focus when the focused display's space came back. None left: it
+    // gets a new space. Refused, with the reason logged, as addDisplay.
+    bool plugBackIn(DisplayID number);
     // Makes a display the one in use, as a click on it would.
     bool focusDisplay(DisplayID number);
     // The display of the key window of our active application, else the one
@@ -190,6 +204,16 @@ private:
     void installSystemShortcuts(
         const std::optional<std::vector<DesktopFile::SystemShortcut>>& shortcuts);
     void notifyReconfiguration(DisplayID display, DisplayChangeFlags flags) const;
+    // After a display came or went: screens, menu bar, callbacks, the saved
+    // desktop, and the space change when a display shows another space.
+    void displaysRearranged(DisplayID number, DisplayChange change,
+                            const std::map<DisplayID, SpaceID>& shownBefore);
+    // What each display shows.
+    std::map<DisplayID, SpaceID> shownSpaces() const;
+    // The space of a window that moves with its space: not one of ours on every space.
+    std::optional<SpaceID> spaceOfWindow(WindowNumber number) const;
+    // Whether a display may be attached there, the refusal logged.
+    bool mayAttach(DisplayID number, Rect frame) const;
     void refreshWindowScreens() const;
     // Switches the display of the space there, over the switch duration.
     void requestSwitch(SpaceID space);
@@ -213,6 +237,23 @@ private:
     bool isOnActiveSpace(const WindowStack::OwnWindow& own) const;
 
     Displays displays_;
+    // Unplugged displays as they were, with the frames of the windows on
+    // their spaces then.
+    struct UnpluggedDisplay {
+        Display display;
+        std::vector<WindowFrame> windows;
+        // What the display that took its spaces showed before.
+        SpaceID heirShown = 0;
+    };
+    std::map<DisplayID, UnpluggedDisplay> unplugged_;
+    // A window that goes back with its space, and the frame it was placed in.
+    struct ReturningWindow {
+        WindowFrame window;
+        Rect from;
+    };
+    // The windows on the display's spaces: where they were on it, or, when
+    // they came later, where they are.
+    std::vector<ReturningWindow> returningWindows(const UnpluggedDisplay& unplugged) const;
     WindowStack windows_;
     SpaceSwitches switches_;
     int switchCount_ = 0;

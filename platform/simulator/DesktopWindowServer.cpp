@@ -157,6 +157,12 @@ WindowServer::WindowHit DesktopWindowServer::hitIn(Window& window, Point locatio
 
 void DesktopWindowServer::pressedOutsideOurWindows(Point location) {
     platform::assertMainThread();
+    // The window clicked becomes key, and the display that holds it the one
+    // with the keyboard focus (the main screen), as the desktop's own does.
+    const Rect point = desktop_.frameFromBounds(Rect::make(location.x, location.y, 1, 1));
+    if (const Display* display = desktop_.displays_.displayAt(point)) {
+        desktop_.focusDisplay(display->number);
+    }
     for (WindowNumber number : desktop_.windows_.order()) {
         const DesktopWindow* other = desktop_.windows_.findOther(number);
         if (other && isShownAt(*other, location)) {

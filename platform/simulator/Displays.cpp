@@ -72,14 +72,29 @@ std::optional<Display> Displays::remove(DisplayID number) {
     Display removed = *found;
     std::erase_if(displays_, [number](const Display& display) { return display.number == number; });
     displaysChanged();
-    if (focused_ == number) focused_.reset();
     for (SpaceID space : removed.spaces) displayOfSpace_.erase(space);
+    const bool hadFocus = focused_ == number;
+    if (hadFocus) focused_.reset();
     if (!displays_.empty()) {
         auto& heir = displays_.front();
         heir.spaces.insert(heir.spaces.end(), removed.spaces.begin(), removed.spaces.end());
         for (SpaceID space : removed.spaces) displayOfSpace_.emplace(space, heir.number);
+        // The person's work stays in front of them.
+        if (hadFocus) show(heir.number, removed.shownSpace);
     }
     return removed;
+}
+
+std::vector<SpaceID> Displays::takeSpaces(const std::vector<SpaceID>& spaces) {
+    platform::assertMainThread();
+    std::vector<SpaceID> taken;
+    for (SpaceID space : spaces) {
+        const auto number = displayOfSpace(space);
+        // A display keeps its last space.
+        if (!number || !removeSpace(space)) continue;
+        taken.push_back(space);
+    }
+    return taken;
 }
 
 void Displays::clear() {

@@ -38,8 +38,14 @@ public:
     // The attached display whose frame shares area with `frame`, if any.
     const Display* overlapping(Rect frame) const;
     // Detaches a display; its spaces go to the end of the first remaining
-    // display's list, which keeps showing its own space.
+    // display's list, which keeps showing its own space, unless the one
+    // detached had the focus: then it shows the space that one showed, and
+    // takes the focus.
     std::optional<Display> remove(DisplayID number);
+    // Takes the spaces off the displays that hold them, in the order given,
+    // as removeSpace does, but leaves each display its last space; the
+    // spaces taken, ready for a display to add.
+    std::vector<SpaceID> takeSpaces(const std::vector<SpaceID>& spaces);
     // No displays, and space numbers start again.
     void clear();
     // New spaces get numbers above `space`, which came from elsewhere (a file).

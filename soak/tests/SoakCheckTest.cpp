@@ -23,6 +23,12 @@ TEST(SoakCheckTest, CountsTheSpacesShownFollowingThemAcrossDisplays) {
         {"display 1 \"A\": space 1 of 3\ndisplay 2 \"B\": space 2 of 2\n"
          "display 1 \"A\": space 5 of 5\ndisplay 1 \"A\": space 4 of 5\n",
          3},
+        // Display 2 plugged back in takes back its spaces: its second, shown
+        // again, is no new one.
+        {"display 1 \"A\": space 1 of 1\ndisplay 2 \"B\": space 2 of 2\n"
+         "display 1 \"A\": space 3 of 3\n"
+         "display 1 \"A\": space 1 of 1\ndisplay 2 \"B\": space 2 of 2\n",
+         2},
         // Two displays gone at once: which space is which is not known.
         {"display 1 \"A\": space 1 of 1\ndisplay 2 \"B\": space 1 of 1\n"
          "display 3 \"C\": space 1 of 1\ndisplay 1 \"A\": space 3 of 3\n",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -133,6 +134,7 @@ TEST_F(DesktopTest, ARemovedDisplaysSpacesAndWindowsMoveToTheFirstRemainingDispl
     other.bounds = Rect::make(2020, 56, 100, 100);  // 2020, 924 in AppKit's terms
     other.space = 5;
     const WindowNumber otherNumber = desktop.addWindow(other);
+    ASSERT_TRUE(desktop.focusDisplay(1));
 
     ASSERT_TRUE(desktop.removeDisplay(2));
     EXPECT_EQ(desktop.display(1)->spaces, (std::vector<SpaceID>{1, 2, 3, 4, 5}));
@@ -153,6 +155,31 @@ TEST_F(DesktopTest, ARemovedDisplaysSpacesAndWindowsMoveToTheFirstRemainingDispl
     EXPECT_EQ(desktop.display(2)->spaces, (std::vector<SpaceID>{6, 1, 2, 3, 4, 5}));
     EXPECT_EQ(desktop.display(2)->frame, Rect::make(1920, 0, 1280, 1024));
     EXPECT_EQ(hidden.screen()->screenNumber(), 2u);
+}
+
+TEST_F(DesktopTest, ADisplayPluggedBackInTakesBackItsSpacesAndWindowsWhereTheyWere) {
+    switchTo(5);
+    DesktopWindow other;
+    other.bounds = Rect::make(3100, 900, 100, 100);  // beyond display 1's edge
+    other.space = 5;
+    const WindowNumber number = desktop.addWindow(other);
+    ASSERT_TRUE(desktop.removeDisplay(2));
+    ASSERT_NE(desktop.window(number)->bounds, other.bounds);
+
+    EXPECT_EQ(desktop.unpluggedDisplay(2)->name, "Studio");
+    ASSERT_TRUE(desktop.plugBackIn(2));
+    const Display back = *desktop.display(2);
+    EXPECT_EQ(std::tie(back.name, back.vendor, back.model, back.serial),
+              std::make_tuple("Studio", 1552u, 44u, 9u));
+    EXPECT_EQ(back.frame, Rect::make(1920, 0, 1280, 1024));
+    EXPECT_EQ(back.spaces, (std::vector<SpaceID>{4, 5}));
+    EXPECT_EQ(back.shownSpace, 5u);
+    EXPECT_EQ(desktop.display(1)->spaces, (std::vector<SpaceID>{1, 2, 3}));
+    EXPECT_EQ(desktop.shownSpace(1), 1u) << "what it showed before it took them";
+    EXPECT_EQ(desktop.window(number)->bounds, other.bounds);
+    EXPECT_EQ(desktop.mainDisplay(), 2u) << "the focus goes back with the space";
+    EXPECT_FALSE(desktop.unpluggedDisplay(2));
+    EXPECT_FALSE(desktop.plugBackIn(2));
 }
 
 TEST_F(DesktopTest, ASpaceBelongsToTheDisplayListingItThroughEveryChange) {
