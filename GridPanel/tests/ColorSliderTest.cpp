@@ -291,8 +291,11 @@ TEST(ColorSliderDrawingTest, ABezierPathConvertedForALayerDrawsTheSameShape) {
     path.lineTo({60, 38});
     const auto stroked = [](const auto& shape) {
         platform::Image image(platform::Size{64, 40});
-        platform::GraphicsContext context(image);
-        context.stroke(shape, 2);
+        {
+            // The context writes back into the image when it ends.
+            platform::GraphicsContext context(image);
+            context.stroke(shape, 2);
+        }
         return image;
     };
     const auto expected = stroked(path);
