@@ -64,9 +64,9 @@ int Application::run() {
 void Application::finishLaunching() {
     // Restored windows are back on their spaces before the launch handler.
     if (auto* server = WindowServer::current()) server->applicationWillFinishLaunching();
+    launchQueued_ = false;
     if (delegate_) delegate_->applicationDidFinishLaunching();
     launched_ = true;
-    launchQueued_ = false;
     if (const auto windows = std::exchange(deferredQuit_, std::nullopt)) return quit(*windows);
     if (std::exchange(reopenPending_, false)) reopen();
 }
