@@ -19,8 +19,8 @@ GridSaveQueue::~GridSaveQueue() {
 void GridSaveQueue::save(StoredRecords records) {
     platform::assertMainThread();
     const auto ticket = newest_->fetch_add(1) + 1;
-    queue_.async([ticket, key = GlobalDefaults::grid().key(), newest = newest_, pending = pending_,
-                  weak = weakThis_.ref(), records = std::move(records)] {
+    queue_.async([ticket, newest = newest_, pending = pending_, weak = weakThis_.ref(),
+                  records = std::move(records)] {
         if (newest->load() != ticket) return;
         // The setting keeps values of its own; the spaces keep the shared ones.
         std::vector<CodableSpace> spaces;
@@ -31,7 +31,6 @@ void GridSaveQueue::save(StoredRecords records) {
             logging::Logging::error("the grid has no JSON text, so it is not saved");
             return;
         }
-        platform::UserDefaults::standard().set(key, platform::PropertyValue(*text));
         auto displays = referencedDisplays(spaces);
         hand(*pending, weak,
              Write{ticket, std::move(spaces), std::move(*text), std::move(displays)});
@@ -57,11 +56,9 @@ void GridSaveQueue::clear() {
     requested_ = nullptr;
     const auto ticket = newest_->fetch_add(1) + 1;
     // A clear is never skipped: a save asked for after it lands after it.
-    queue_.async(
-        [ticket, key = GlobalDefaults::grid().key(), pending = pending_, weak = weakThis_.ref()] {
-            platform::UserDefaults::standard().set(key, platform::PropertyValue(std::string()));
-            hand(*pending, weak, Write{ticket, std::nullopt, {}, {}});
-        });
+    queue_.async([ticket, pending = pending_, weak = weakThis_.ref()] {
+        hand(*pending, weak, Write{ticket, std::nullopt, {}, {}});
+    });
 }
 
 // On the serial queue: the write waits for the main queue, or for a flush.
@@ -82,13 +79,19 @@ void GridSaveQueue::landWrites() {
         std::lock_guard guard(pending_->lock);
         writes.swap(pending_->writes);
     }
-    // The user defaults already hold each write: the setting only takes it in.
+    // Set here, on the main queue, the grid is saved after the windows it
+    // names, whose saves are queued from here too; the setting takes it in
+    // without encoding it again.
+    auto& defaults = platform::UserDefaults::standard();
+    const auto& key = GlobalDefaults::grid().key();
     for (auto& write : writes) {
         if (!write.spaces) {
+            defaults.set(key, platform::PropertyValue(std::string()));
             pruneStoredScreens(std::nullopt);
             write.spaces = GlobalDefaults::grid().adoptWrittenValue(std::nullopt, "");
             GlobalDefaults::screens().setValue("");
         } else if (newest_->load() == write.ticket) {  // else a newer save or a clear follows
+            defaults.set(key, platform::PropertyValue(write.text));
             // The records the setting held take the place of the ones it takes.
             write.spaces = GlobalDefaults::grid().adoptWrittenValue(std::move(write.spaces),
                                                                     std::move(write.text));

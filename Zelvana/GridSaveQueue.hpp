@@ -17,9 +17,9 @@
 
 namespace zelvana::core {
 
-// Saves the grid without copying, encoding or writing on the main queue: each
-// save shares the spaces' immutable records, which are copied, encoded and
-// written into the user defaults on one serial queue, and then taken into the
+// Saves the grid without copying or encoding on the main queue: each save
+// shares the spaces' immutable records, which are copied and encoded on one
+// serial queue, and then set into the user defaults and taken into the
 // setting `grid` on the main queue in the order asked. A save overtaken by a
 // newer one is dropped, and clearing goes through the same queue, so an older
 // save can never bring cleared spaces back. Entry points on the main thread.

@@ -30,13 +30,15 @@ protected:
     GridSaveQueue saver;
 };
 
-TEST_F(GridSaveQueueTest, WritesTheRecordsOffTheMainQueueAndTheSettingTakesThemOnIt) {
+TEST_F(GridSaveQueueTest, EncodesOffTheMainQueueAndStoresTheTextOnIt) {
     saver.save(spaces({"A"}));
     saver.drain();
-    EXPECT_EQ(storedText("grid"), R"([{"id":"A","windowList":[],"coordinates":[]}])")
-        << "stored without the main queue";
+    // Stored from the main queue, the grid is queued for the disk after the
+    // windows it names.
+    EXPECT_FALSE(storedText("grid")) << "stored on the main queue";
     EXPECT_FALSE(GlobalDefaults::grid().typedValue()) << "the setting follows on the main queue";
     clock.runPending();
+    EXPECT_EQ(storedText("grid"), R"([{"id":"A","windowList":[],"coordinates":[]}])");
     ASSERT_TRUE(GlobalDefaults::grid().typedValue());
     EXPECT_EQ(GlobalDefaults::grid().typedValue()->size(), 1u);
     EXPECT_EQ(GlobalDefaults::grid().value(), storedText("grid"));

@@ -53,6 +53,7 @@ void Application::installEventSource() {
 
 int Application::run() {
     installEventSource();
+    launchQueued_ = true;
     mainQueue().async([weak = weak_.ref()] {
         if (Application* self = weak.get()) self->finishLaunching();
     });
@@ -63,8 +64,10 @@ int Application::run() {
 void Application::finishLaunching() {
     // Restored windows are back on their spaces before the launch handler.
     if (auto* server = WindowServer::current()) server->applicationWillFinishLaunching();
+    launchQueued_ = false;
     if (delegate_) delegate_->applicationDidFinishLaunching();
     launched_ = true;
+    if (const auto windows = std::exchange(deferredQuit_, std::nullopt)) return quit(*windows);
     if (std::exchange(reopenPending_, false)) reopen();
 }
 
@@ -80,11 +83,19 @@ WindowsAtQuit windowsAtQuit(const ActionSender* sender) {
 }  // namespace
 
 void Application::terminate(const ActionSender* sender) {
+    if (terminating_) return;
+    if (!launchQueued_) return quit(windowsAtQuit(sender));
+    if (!deferredQuit_) deferredQuit_ = windowsAtQuit(sender);
+}
+
+void Application::quit(WindowsAtQuit windows) {
     if (terminating_.exchange(true)) return;
-    if (delegate_) delegate_->applicationWillTerminate();
+    // The windows are queued for saving before what the delegate saves last,
+    // which may name them.
     if (auto* server = WindowServer::current()) {
-        server->applicationWillTerminate(windowsAtQuit(sender));
+        server->applicationWillTerminate(windows);
     }
+    if (delegate_) delegate_->applicationWillTerminate();
     aboutPanel_.reset();
     drainAllQueues();
     if (RunLoop::main().isRunning()) RunLoop::main().stop();
@@ -299,6 +310,8 @@ void Application::resetForTesting() {
     delegate_ = nullptr;
     launched_ = false;
     reopenPending_ = false;
+    launchQueued_ = false;
+    deferredQuit_.reset();
     policy_ = ActivationPolicy::Regular;
     active_ = false;
     terminating_ = false;

@@ -22,6 +22,7 @@ class AboutPanel;
 class Menu;
 class RunLoopSource;
 class Window;
+enum class WindowsAtQuit;
 
 enum class ActivationPolicy { Regular, Accessory, Prohibited };
 
@@ -62,7 +63,9 @@ public:
     // Windows are kept when the user's global "NSQuitAlwaysKeepsWindows" is
     // true, unless the sender is the alternate quit item (identifier
     // "NSAlternateQuitMenuItem"), which turns that choice round. Outside a
-    // running loop it only notifies and drains. Later calls, while
+    // running loop it only notifies and drains. Asked for before the launch
+    // that run() began has finished, it waits for it: the saved windows are
+    // back before anything is saved or discarded. Later calls, while
     // terminating, do nothing. Main thread.
     void terminate(const ActionSender* sender);
     bool isTerminating() const { return terminating_; }
@@ -188,10 +191,14 @@ private:
     void installEventSource();
     void finishLaunching();
     void reopen();
+    void quit(WindowsAtQuit windows);
 
     ApplicationDelegate* delegate_ = nullptr;
     bool launched_ = false;
     bool reopenPending_ = false;
+    // From run() until the launch finished; a quit asked for meanwhile waits.
+    bool launchQueued_ = false;
+    std::optional<WindowsAtQuit> deferredQuit_;
     // Held open while this is the running copy; the lock goes with the process.
     int runningCopyLock_ = -1;
     Subscription reopenRequests_;

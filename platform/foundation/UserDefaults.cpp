@@ -20,6 +20,7 @@
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/PropertyListSerialization.hpp"
 #include "platform/foundation/SaveFailures.hpp"
+#include "platform/foundation/SaveQueue.hpp"
 #include "platform/foundation/SystemFolders.hpp"
 
 namespace zelvana::platform {
@@ -39,10 +40,10 @@ void logLine(const std::string& message) {
 }
 
 // A persistent domain: one property-list file and its contents in memory.
-// Memory changes under the defaults lock; the file is written after it is
-// let go, from a copy, so that a large domain written on one thread never
-// holds up another thread's reads and writes. A write that finds a newer
-// copy already on disk leaves it.
+// Memory changes under the defaults lock, which also queues a copy for the
+// save queue, so the caller never waits on the disk and the file follows the
+// order of every other saved file. A write that finds a newer copy already
+// on disk leaves it.
 struct Domain {
     std::string name;
     std::optional<fs::path> path;  // absent when there is no preferences folder
@@ -62,6 +63,8 @@ struct Domain {
         bool write() const;
     };
     static Copy copy(const std::shared_ptr<Domain>& domain);
+    // Under the defaults lock, so that copies are queued in the order made.
+    static void queueWrite(const std::shared_ptr<Domain>& domain);
 
     // Memory holds changes that the last write failed to store.
     bool isUnsaved() const { return unsaved; }
@@ -80,6 +83,8 @@ private:
 };
 
 void Domain::load() {
+    // What this process still has to write is on disk before it is read.
+    SaveQueue::drain();
     values.clear();
     ++version;
     std::lock_guard lock(file);
@@ -101,6 +106,11 @@ void Domain::load() {
 
 Domain::Copy Domain::copy(const std::shared_ptr<Domain>& domain) {
     return Copy{domain, PropertyValue(domain->values), ++domain->version};
+}
+
+void Domain::queueWrite(const std::shared_ptr<Domain>& domain) {
+    SaveQueue::write(domain->path ? domain->path->string() : "\n" + domain->name,
+                     [copy = copy(domain)] { return copy.write(); });
 }
 
 bool Domain::Copy::write() const {
@@ -293,8 +303,8 @@ struct UserDefaults::Impl {
         observers.clear();
     }
 
-    // Runs `mutate` under the lock, writes the copy of the domain it may give
-    // without the lock, then tells observers (of `key` only, when given)
+    // Runs `mutate` under the lock, queues the write of the domain it may
+    // name, then tells observers (of `key` only, when given)
     // whose effective value it changed.
     template <typename Mutation>
     static void change(const std::optional<std::string>& key, Mutation&& mutate);
@@ -310,7 +320,6 @@ void UserDefaults::Impl::change(const std::optional<std::string>& key, Mutation&
         std::optional<PropertyValue> newValue;
     };
     std::vector<Call> calls;
-    std::optional<Domain::Copy> write;
     {
         std::lock_guard lock(defaultsMutex());
         for (const Impl* impl : live()) {
@@ -319,10 +328,9 @@ void UserDefaults::Impl::change(const std::optional<std::string>& key, Mutation&
                 calls.push_back({impl, observed, list, impl->lookup(observed), std::nullopt});
             }
         }
-        write = mutate();
+        if (auto changed = mutate()) Domain::queueWrite(changed);
         for (auto& call : calls) call.newValue = call.owner->lookup(call.key);
     }
-    if (write) write->write();
     for (const auto& call : calls) {
         if (call.oldValue != call.newValue) call.list->emit(call.oldValue, call.newValue);
     }
@@ -383,28 +391,28 @@ void UserDefaults::set(const std::string& key, PropertyValue value) {
         logLine("not storing \"" + key + "\": it holds a date or a text no property list can hold");
         return;
     }
-    Impl::change(key, [&]() -> std::optional<Domain::Copy> {
+    Impl::change(key, [&]() -> std::shared_ptr<Domain> {
         auto& domain = *impl_->own;
         auto found = domain.values.find(key);
         if (found != domain.values.end() && found->second == value && !domain.isUnsaved()) {
-            return std::nullopt;
+            return nullptr;
         }
         domain.values.insert_or_assign(key, std::move(value));
-        return Domain::copy(impl_->own);
+        return impl_->own;
     });
 }
 
 void UserDefaults::removeObject(const std::string& key) {
-    Impl::change(key, [&]() -> std::optional<Domain::Copy> {
-        if (impl_->own->values.erase(key) == 0) return std::nullopt;
-        return Domain::copy(impl_->own);
+    Impl::change(key, [&]() -> std::shared_ptr<Domain> {
+        if (impl_->own->values.erase(key) == 0) return nullptr;
+        return impl_->own;
     });
 }
 
 void UserDefaults::registerDefaults(const PropertyDictionary& defaults) {
-    Impl::change(std::nullopt, [&]() -> std::optional<Domain::Copy> {
+    Impl::change(std::nullopt, [&]() -> std::shared_ptr<Domain> {
         for (const auto& [key, value] : defaults) impl_->registered.insert_or_assign(key, value);
-        return std::nullopt;
+        return nullptr;
     });
 }
 
@@ -474,19 +482,19 @@ PropertyDictionary UserDefaults::dictionaryRepresentation() const {
 }
 
 bool UserDefaults::synchronize() {
-    std::optional<Domain::Copy> write;
     {
         std::lock_guard lock(defaultsMutex());
-        if (!impl_->own->isUnsaved()) return true;
-        write = Domain::copy(impl_->own);
+        if (impl_->own->isUnsaved()) Domain::queueWrite(impl_->own);
     }
-    return write->write();
+    SaveQueue::drain();
+    std::lock_guard lock(defaultsMutex());
+    return !impl_->own->isUnsaved();
 }
 
 void UserDefaults::reloadFromDisk() {
-    Impl::change(std::nullopt, [&]() -> std::optional<Domain::Copy> {
+    Impl::change(std::nullopt, [&]() -> std::shared_ptr<Domain> {
         impl_->attach(true);
-        return std::nullopt;
+        return nullptr;
     });
 }
 

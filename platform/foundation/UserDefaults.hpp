@@ -14,8 +14,9 @@ namespace zelvana::platform {
 // Preferences, searched in order: the suite's own domain, the global domain and
 // the registration domain. The first two are property-list files in
 // SystemFolders::preferences(), "<suite>.plist" and "NSGlobalDomain.plist";
-// instances of the same suite share one in-memory copy. Every change is
-// written through to disk at once. Safe from any thread.
+// instances of the same suite share one in-memory copy. A change is taken in
+// memory at once and written to disk soon after by the save queue, off the
+// caller's thread; a burst of changes makes one write. Safe from any thread.
 class UserDefaults {
 public:
     using Observer = std::function<void(const std::optional<PropertyValue>& oldValue,
@@ -65,8 +66,8 @@ public:
     // Every key of the search list with the value that wins.
     PropertyDictionary dictionaryRepresentation() const;
 
-    // Writes the suite's domain now if an earlier write failed; true when the
-    // file holds what memory holds.
+    // Waits for the writes queued so far, writing the suite's domain again if
+    // an earlier write failed; true when the file holds what memory holds.
     bool synchronize();
     // Reads the suite's and the global domain again, dropping unsaved changes.
     void reloadFromDisk();

@@ -5,16 +5,18 @@ namespace zelvana::platform {
 void RunningSave::stop() {
     assertMainThread();
     running_ = false;
-    if (auto pending = std::exchange(pending_, nullptr)) pending->cancel();
+    pending_ = false;
 }
 
 void RunningSave::changed() {
     assertMainThread();
     if (!running_ || pending_) return;
-    pending_ = mainQueue().asyncAfter(0, [weak = weak_.ref()] {
+    pending_ = true;
+    // Queued as work ready now, not as a timer: a save that another thread
+    // hands to the main queue after this change (the grid's) comes after it.
+    mainQueue().async([weak = weak_.ref()] {
         RunningSave* self = weak.get();
-        if (!self) return;
-        self->pending_.reset();
+        if (!self || !std::exchange(self->pending_, false)) return;
         if (self->running_) self->save_();
     });
 }

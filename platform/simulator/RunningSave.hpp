@@ -31,7 +31,7 @@ public:
 private:
     std::function<void()> save_;
     bool running_ = false;
-    std::shared_ptr<WorkItem> pending_;
+    bool pending_ = false;
     WeakFactory<RunningSave> weak_{this};
 };
 

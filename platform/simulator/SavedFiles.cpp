@@ -3,20 +3,14 @@
 #include <map>
 #include <set>
 
-#include "platform/dispatch/Queue.hpp"
 #include "platform/foundation/FileManager.hpp"
 #include "platform/foundation/SaveFailures.hpp"
+#include "platform/foundation/SaveQueue.hpp"
 #include "platform/system/UnifiedLog.hpp"
 
 namespace zelvana::platform::SavedFiles {
 
 namespace {
-
-// Ends with the process, after running what was queued.
-SerialQueue& queue() {
-    static SerialQueue writes("SavedFiles");
-    return writes;
-}
 
 // Only the writer's thread touches these.
 struct Written {
@@ -25,11 +19,15 @@ struct Written {
     // Files whose last write failed: their failure is said once.
     std::set<std::filesystem::path> failing;
 
-    void succeeded(const std::filesystem::path& file) { failing.erase(file); }
-    void failed(const std::filesystem::path& file, const std::string& message) {
+    bool succeeded(const std::filesystem::path& file) {
+        failing.erase(file);
+        return true;
+    }
+    bool failed(const std::filesystem::path& file, const std::string& message) {
         texts.erase(file);
         SaveFailures::record();
         if (failing.insert(file).second) UnifiedLog::write(LogType::Error, message);
+        return false;
     }
 };
 
@@ -38,17 +36,29 @@ Written& written() {
     return *record;
 }
 
+// A file where one of its folders should be hides the file without removing
+// it: it is back once the folder is.
+bool folderReachable(const std::filesystem::path& file) {
+    std::error_code ec;
+    for (auto folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (std::filesystem::exists(folder, ec)) return std::filesystem::is_directory(folder, ec);
+        if (folder == folder.root_path()) break;
+    }
+    return true;
+}
+
 }  // namespace
 
 void write(std::filesystem::path file, Text text, std::string what, Unchanged unchanged) {
-    queue().async(
-        [file = std::move(file), text = std::move(text), what = std::move(what), unchanged] {
+    const auto key = file.string();
+    SaveQueue::write(
+        key, [file = std::move(file), text = std::move(text), what = std::move(what), unchanged] {
             auto& record = written();
             auto contents = text();
             const auto last = record.texts.find(file);
             if (unchanged == Unchanged::skip && last != record.texts.end() &&
                 last->second == contents) {
-                return;
+                return true;
             }
             std::string error;
             auto& files = FileManager::defaultManager();
@@ -56,13 +66,14 @@ void write(std::filesystem::path file, Text text, std::string what, Unchanged un
                 !files.writeAtomically(file, contents, &error)) {
                 return record.failed(file, what + ": " + error);
             }
-            record.succeeded(file);
             record.texts[file] = std::move(contents);
+            return record.succeeded(file);
         });
 }
 
 void remove(std::filesystem::path file, std::string what) {
-    queue().async([file = std::move(file), what = std::move(what)] {
+    const auto key = file.string();
+    SaveQueue::write(key, [file = std::move(file), what = std::move(what)] {
         auto& record = written();
         record.texts.erase(file);
         auto& files = FileManager::defaultManager();
@@ -70,12 +81,16 @@ void remove(std::filesystem::path file, std::string what) {
         if (files.fileExists(file) && !files.removeItem(file, &error)) {
             return record.failed(file, what + ": " + error);
         }
-        record.succeeded(file);
+        if (!folderReachable(file)) {
+            return record.failed(
+                file, what + ": a file stands where a folder of '" + file.string() + "' should be");
+        }
+        return record.succeeded(file);
     });
 }
 
 void waitForWrites() {
-    queue().drain();
+    SaveQueue::drain();
 }
 
 }  // namespace zelvana::platform::SavedFiles

@@ -7,8 +7,8 @@
 namespace zelvana::platform::SavedFiles {
 
 // What the system keeps for the next launch (the saved windows, the desktop)
-// is made into text and written off the main thread, one file after another
-// in the order saved, so that a quit never waits on the disk. Each write is
+// is made into text and written by the save queue, in the order saved among
+// every kept file, so that a quit never waits on the disk. Each write is
 // atomic and synced. `what` begins the error logged when the file cannot be
 // written, once until a write of that file succeeds again; every failure
 // counts in SaveFailures.

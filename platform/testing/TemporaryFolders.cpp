@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/foundation/SaveQueue.hpp"
+
 namespace zelvana::platform::testing {
 
 // Throws only before anything is changed: a test must not run against the real home.
@@ -19,6 +21,7 @@ TemporaryFolders::TemporaryFolders() {
     point("XDG_CACHE_HOME", cache());
     point("XDG_RUNTIME_DIR", runtime());
     ::chmod(runtime().c_str(), 0700);
+    SaveQueue::resetForTesting();
 }
 
 TemporaryFolders::~TemporaryFolders() {
@@ -30,6 +33,8 @@ TemporaryFolders::~TemporaryFolders() {
             ::unsetenv(it->first.c_str());
         }
     }
+    // Saves still on their way land before their folders go.
+    SaveQueue::resetForTesting();
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
 }

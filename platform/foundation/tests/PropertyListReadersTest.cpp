@@ -142,6 +142,7 @@ TEST(PropertyListReadersTest, APreferencesFileIsReadOrRefusedWhole) {
             EXPECT_EQ(defaults.stringForKey("kept"),
                       row.value ? "yes" : std::optional<std::string>());
             defaults.set("changed", true);
+            defaults.synchronize();
         }
         const auto written = PropertyListSerialization::readFile(file);
         ASSERT_TRUE(written);

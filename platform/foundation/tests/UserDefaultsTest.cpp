@@ -59,6 +59,7 @@ TEST_F(UserDefaultsTest, ValuesSurviveAReloadFromDisk) {
         defaults.set("gone", 1);
         defaults.removeObject("gone");
         defaults.removeObject("never-set");
+        EXPECT_TRUE(defaults.synchronize());
     }
     ASSERT_TRUE(fs::exists(suiteFile()));
 
@@ -254,6 +255,7 @@ TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndNotReplacedByLess) {
     EXPECT_EQ(contentsOf(suiteFile()), garbage);  // reading leaves it alone
 
     defaults.set("fresh", 1);
+    EXPECT_TRUE(defaults.synchronize());
     auto keptAside = suiteFile().string() + ".corrupt-" + unixTime;
     EXPECT_EQ(contentsOf(keptAside), garbage);
     EXPECT_EQ(PropertyListSerialization::readXmlFile(suiteFile()),
@@ -265,6 +267,7 @@ TEST_F(UserDefaultsTest, CorruptFileIsKeptAsideAndNotReplacedByLess) {
     defaults.reloadFromDisk();
     EXPECT_FALSE(defaults.object("fresh"));
     defaults.set("fresh", 2);
+    EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(contentsOf(keptAside), garbage);
     EXPECT_EQ(contentsOf(keptAside + "-1"), notADictionary);
     EXPECT_EQ(PropertyListSerialization::readXmlFile(suiteFile()),

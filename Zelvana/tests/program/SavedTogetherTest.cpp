@@ -1,0 +1,126 @@
+// The saved files move together: a quit asked for while the launch is held,
+// a fault in one folder, or a kill just after a rename leaves files that the
+// next plain launch shows whole, with every space and its name.
+#include <signal.h>
+#include <sys/stat.h>
+
+#include "Zelvana/tests/program/ProgramFixture.hpp"
+
+namespace zelvana::core::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Visits the built-in display's three spaces and names the second "Mail".
+constexpr const char* kNameTheSecond =
+    "wait 1500\nswitch 1 2\nwait 400\nswitch 1 3\nwait 400\nswitch 1 1\nwait 400\n"
+    "menu Show Zelvana\nwait 300\npress right\npress opt+return\nwait 300\ntype Mail\n"
+    "press return\nwait 300\npress escape\nwait 300\nquit\n";
+constexpr const char* kAsNamed = R"(panel: row 1: 1 (current) | 2 "Mail" | 3)";
+
+class SavedTogetherTest : public ProgramTest {
+protected:
+    void nameTheSecond() {
+        const auto ended = run({"--desktop", (kExamples / "desktop.json").string(), "--script",
+                                write("name.script", kNameTheSecond).string()});
+        ASSERT_EQ(ended.status, 0) << ended.errors;
+    }
+    // The built-in display's row, as a plain launch on the saved desk shows it.
+    std::string rowAtNextLaunch() {
+        const auto ended =
+            run({"--script",
+                 write("look.script", "wait 1500\nmenu Show Zelvana\nwait 300\npanel\nquit\n")
+                     .string()});
+        lastErrors_ = ended.errors;
+        for (const auto& line : ended.outputLines()) {
+            if (line.starts_with("panel: row 1:")) return line;
+        }
+        return "no row: " + ended.output;
+    }
+    static void waitForLine(platform::testing::ProgramRun& run, const std::string& text) {
+        ASSERT_TRUE(waitUntil([&] { return run.output().find(text) != std::string::npos; }, 60s))
+            << run.output();
+    }
+
+    std::string lastErrors_;
+};
+
+TEST_F(SavedTogetherTest, AQuitAskedForWhileTheLaunchIsHeldComesAfterTheRestoring) {
+    nameTheSecond();
+    const auto pipe = workFolder() / "desk.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto& held = start({"--desktop", pipe.string()});
+    // Held in opening the desk until a writer comes.
+    const auto wchan = "/proc/" + std::to_string(held.pid()) + "/wchan";
+    ASSERT_TRUE(waitUntil([&] { return contents(wchan) == "wait_for_partner"; }, 60s));
+    ::kill(held.pid(), SIGTERM);
+    std::this_thread::sleep_for(300ms);
+    std::ofstream(pipe) << contents(kExamples / "desktop.json");
+    const auto ended = wait(held);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+    EXPECT_EQ(rowAtNextLaunch(), kAsNamed);
+}
+
+// A file where a folder should be refuses every write, even root's.
+struct Fault {
+    const char* folder;
+};
+
+TEST_F(SavedTogetherTest, AFaultInOneFolderLeavesTheFilesLastSavedWhole) {
+    const Fault faults[] = {{"config/zelvana/preferences"},
+                            {"data/Saved Application State"},
+                            {"data/zelvana"},
+                            {"data"}};
+    // While the fault lasts: goes to another space and back (a save of the
+    // desk) and changes a setting (of the preferences), clears every space
+    // and names the one it is on.
+    const std::string clearAndName =
+        "wait 1500\nmenu\npress escape\nwait 1500\nswitch 1 2\nwait 400\nswitch 1 1\nwait 400\n"
+        "set menuBarSpaceNumber true\nwait 300\ndown opt\nmenu Advanced > Clear All Spaces\n"
+        "up opt\nwait 500\nmenu Show Zelvana\nwait 300\npress opt+return\nwait 300\ntype Work\n"
+        "press return\nwait 300\npress escape\nwait 300\nquit\n";
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.folder);
+        fs::remove_all(folders.config());
+        fs::remove_all(folders.data());
+        nameTheSecond();
+        auto& faulty = start({"--script", write("fault.script", clearAndName).string()});
+        waitForLine(faulty, "menu: ");
+        const auto folder = folders.path(fault.folder);
+        fs::rename(folder, folder.string() + ".away");
+        std::ofstream(folder) << "not a folder";
+        const auto ended = wait(faulty);
+        EXPECT_EQ(ended.status, 3) << "something could not be saved\n" << ended.errors;
+        fs::remove(folder);
+        fs::rename(folder.string() + ".away", folder);
+        EXPECT_EQ(rowAtNextLaunch(), kAsNamed) << lastErrors_;
+    }
+}
+
+TEST_F(SavedTogetherTest, AKillSoonAfterARenameKeepsEverySpace) {
+    nameTheSecond();
+    std::string title = "Mail";
+    for (const int delay : {0, 1, 2, 5, 10}) {
+        SCOPED_TRACE(delay);
+        const auto renamed = "R" + std::to_string(delay);
+        auto& renaming =
+            start({"--script", write("rename.script",
+                                     "wait 1500\nmenu Show Zelvana\nwait 300\n"
+                                     "press right\npress opt+return\nwait 300\n"
+                                     "type " +
+                                         renamed + "\npress return\npanel\nwait 60000\n")
+                                   .string()});
+        waitForLine(renaming, '"' + renamed + '"');
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        renaming.killNow();
+        const auto row = rowAtNextLaunch();
+        const auto as = [](const std::string& name) {
+            return R"(panel: row 1: 1 (current) | 2 ")" + name + R"(" | 3)";
+        };
+        EXPECT_TRUE(row == as(title) || row == as(renamed)) << row;
+        if (row == as(renamed)) title = renamed;
+    }
+}
+
+}  // namespace
+}  // namespace zelvana::core::test
