@@ -18,11 +18,16 @@ bool endsInSpace(const std::string& text) {
 
 void checkJsonLine(logging::BaseDestination& destination, const logging::LogEntry& entry) {
     const auto line = destination.jsonMessage(entry);
-    if (!line) return;  // a message that is not UTF-8 has no JSON line
+    fuzz::require(line.has_value(), "every message has a JSON line");
     const auto json = platform::JSONText::parse(*line);
     fuzz::require(json && json->is_object(), "a JSON line is a JSON object");
-    fuzz::require(json->value("message", std::string()) == entry.message,
-                  "a JSON line carries the message");
+    const auto message = json->value("message", std::string());
+    if (platform::JSONText::dump(nlohmann::json(entry.message))) {
+        fuzz::require(message == entry.message, "a JSON line carries a UTF-8 message whole");
+    } else {
+        fuzz::require(message.find("\xEF\xBF\xBD") != std::string::npos,
+                      "a JSON line marks a message's bytes that are not UTF-8 with U+FFFD");
+    }
     fuzz::require(json->value("line", -1) == entry.line, "a JSON line carries the line number");
 }
 
