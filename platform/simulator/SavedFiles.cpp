@@ -56,8 +56,11 @@ void write(std::filesystem::path file, Text text, std::string what, Unchanged un
             auto& record = written();
             auto contents = text();
             const auto last = record.texts.find(file);
+            // Skipped only while the file is still there to hold it: a folder
+            // gone or turned into a file since makes this write fail as well.
+            std::error_code ec;
             if (unchanged == Unchanged::skip && last != record.texts.end() &&
-                last->second == contents) {
+                last->second == contents && std::filesystem::is_regular_file(file, ec)) {
                 return true;
             }
             std::string error;

@@ -73,9 +73,10 @@ TEST_F(SavedTogetherTest, AFaultInOneFolderLeavesTheFilesLastSavedWhole) {
                             {"data"}};
     // While the fault lasts: goes to another space and back (a save of the
     // desk) and changes a setting (of the preferences), clears every space
-    // and names the one it is on.
+    // and names the one it is on. The fault is put in place while the script
+    // waits, with time to spare on a loaded machine.
     const std::string clearAndName =
-        "wait 1500\nmenu\npress escape\nwait 1500\nswitch 1 2\nwait 400\nswitch 1 1\nwait 400\n"
+        "wait 1500\nmenu\npress escape\nwait 3000\nswitch 1 2\nwait 400\nswitch 1 1\nwait 400\n"
         "set menuBarSpaceNumber true\nwait 300\ndown opt\nmenu Advanced > Clear All Spaces\n"
         "up opt\nwait 500\nmenu Show Zelvana\nwait 300\npress opt+return\nwait 300\ntype Work\n"
         "press return\nwait 300\npress escape\nwait 300\nquit\n";

@@ -30,5 +30,28 @@ TEST(SavedFilesTest, WritesLandInOrderBeforeAReadAndFailuresAreLogged) {
         << ::testing::PrintToString(log.messages());
 }
 
+// The desktop's text is the same after going to a space and back, but its
+// folder has become a file: the skipped write must fail, so the preferences
+// written after it wait instead of landing beside a desktop that is gone.
+TEST(SavedFilesTest, AnUnchangedTextFailsWhenItsFolderIsGone) {
+    testing::TemporaryFolders folders;
+    testing::LogCapture log;
+    auto& files = FileManager::defaultManager();
+    const auto desk = folders.path("desk") / "desktop.json";
+    const auto text = [] { return std::string("same"); };
+    SavedFiles::write(desk, text, "Desktop not saved", SavedFiles::Unchanged::skip);
+    SavedFiles::waitForWrites();
+    std::filesystem::rename(desk.parent_path(), folders.path("away"));
+    ASSERT_TRUE(files.writeAtomically(desk.parent_path(), "not a folder"));
+
+    SavedFiles::write(desk, text, "Desktop not saved", SavedFiles::Unchanged::skip);
+    const auto preferences = folders.path("prefs") / "zelvana.plist";
+    SavedFiles::write(
+        preferences, [] { return std::string("cleared"); }, "Preferences");
+    SavedFiles::waitForWrites();
+    EXPECT_TRUE(log.hasMessageContaining("Desktop not saved: "));
+    EXPECT_FALSE(files.fileExists(preferences));
+}
+
 }  // namespace
 }  // namespace zelvana::platform
