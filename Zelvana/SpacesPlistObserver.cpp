@@ -6,7 +6,6 @@
 #include "Zelvana/AppNotifications.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/core/MainThread.hpp"
-#include "platform/dispatch/RunLoop.hpp"
 
 namespace zelvana::core {
 
@@ -35,17 +34,7 @@ void SpacesPlistObserver::reread() {
     if (!spaces) return;
     const auto screenCount = platform::Screen::screens().size();
     std::cout << spaces->monitors.size() << ":" << screenCount << std::endl;
-    if (spaces->monitors.size() != screenCount) {
-        // The system writes the file around a display change, so it may
-        // not have caught up yet.
-        if (attemptCount_ >= maxRetries) return;
-        ++attemptCount_;
-        timer_ = platform::Timer::scheduled(retryInterval, platform::Repeats::no,
-                                            [weak = weak_.ref()](platform::Timer&) {
-                                                if (auto* self = weak.get()) self->reread();
-                                            });
-        return;
-    }
+    if (spaces->monitors.size() != screenCount) return;
     postAppNotification(AppNotification::plistUpdated, *spaces);
     timer_.cancel();
     attemptCount_ = 0;

@@ -122,44 +122,15 @@ TEST_F(SpacesPlistTest, ObserverRereadsOnlyOnAPlainModification) {
 
     addDisplay(2);
     observer.reread();
+    clock.advance(20000);
     const auto lines = capture.standardOutputLines();
 
     EXPECT_EQ(afterModification, 1);
     EXPECT_EQ(std::any_cast<PlistAllSpaces>(object), kUsualSpaces);
     EXPECT_EQ(updates.count, 1) << "one monitor in the file, two screens attached";
-    EXPECT_EQ(lines, (std::vector<std::string>{"1:1", "1:2"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1:1", "1:2"}))
+        << "a file out of step is not read again";
     EXPECT_FALSE(observer.fileSystemMonitor().hasStream()) << "nothing started it";
-}
-
-TEST_F(SpacesPlistTest, ObserverRetriesAFileOutOfStepTenTimesUntilAnUpdateStartsAfresh) {
-    PostCounter updates(AppNotification::plistUpdated);
-    SpacesPlistObserver observer;
-    writeFile(platform::PropertyListSerialization::toXml(spacesFile(usualMonitors())));
-    addDisplay(1);
-    addDisplay(2);
-    LogCapture capture(LogCapture::StandardOutput);
-
-    observer.reread();
-    clock.advance(20000);
-    EXPECT_EQ(updates.count, 0);
-    desktop.removeDisplay(2);
-    observer.reread();
-    EXPECT_EQ(updates.count, 1);
-
-    addDisplay(2);
-    observer.reread();
-    clock.advance(1000);
-    desktop.removeDisplay(2);
-    // A modification read in step while a retry waits.
-    observer.filesChanged({event(FileEventFlag::itemModified)});
-    clock.advance(5000);
-
-    std::vector<std::string> expected(11, "1:2");
-    expected.insert(expected.end(), {"1:1", "1:2", "1:2", "1:1"});
-    EXPECT_EQ(capture.standardOutputLines(), expected)
-        << "ten retries, then none until an update; after it, retries again; an update ends "
-           "the one that waits";
-    EXPECT_EQ(updates.count, 2);
 }
 
 }  // namespace
