@@ -6,6 +6,7 @@
 #include "platform/appkit/Pasteboard.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/core/MainThread.hpp"
+#include "platform/foundation/URL.hpp"
 #include "platform/input/Cursor.hpp"
 
 namespace zelvana::droppane {
@@ -27,13 +28,14 @@ std::shared_ptr<platform::Label> titleLabel(const std::string& title) {
     return label;
 }
 
-// The file URLs of the items; items without one are skipped.
+// The file URLs of the items; items without one, or whose one is no URL, are skipped.
 std::vector<std::string> fileURLs(const std::vector<platform::PasteboardItem>& items) {
     std::vector<std::string> urls;
     for (const auto& item : items) {
         const auto data = item.dataForType(platform::kPasteboardTypeFileURL);
-        if (!data || data->empty()) continue;
-        urls.emplace_back(data->begin(), data->end());
+        if (!data) continue;
+        if (auto url = platform::URL::fromDataRepresentation(*data))
+            urls.push_back(std::move(*url));
     }
     return urls;
 }

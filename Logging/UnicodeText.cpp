@@ -19,9 +19,29 @@ bool isAsciiWhitespace(unsigned char c) {
 
 std::string UnicodeText::lowerCased(std::string_view text) {
     std::string lowered;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(lowered);
+    const auto lowerRun = [&](std::string_view run) {
+        icu::UnicodeString::fromUTF8(icu::StringPiece(run.data(), static_cast<int32_t>(run.size())))
+            .toLower(icu::Locale::getRoot())
+            .toUTF8String(lowered);
+    };
+    // Bytes that are not UTF-8 stay as they are: made U+FFFD, any two would
+    // compare equal, and equal to U+FFFD itself.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    int32_t runStart = 0;
+    int32_t at = 0;
+    while (at < length) {
+        const int32_t start = at;
+        UChar32 c;
+        U8_NEXT(bytes, at, length, c);
+        if (c >= 0) continue;
+        lowerRun(text.substr(static_cast<std::size_t>(runStart),
+                             static_cast<std::size_t>(start - runStart)));
+        lowered.append(
+            text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+        runStart = at;
+    }
+    lowerRun(text.substr(static_cast<std::size_t>(runStart)));
     return lowered;
 }
 

@@ -12,7 +12,8 @@ public:
     UnicodeText() = delete;
 
     // Full Unicode lower-casing, the same in every locale: "É" gives "é",
-    // while "STRASSE" gives "strasse", never "straße".
+    // while "STRASSE" gives "strasse", never "straße". Bytes that are not
+    // UTF-8 are kept as they are.
     static std::string lowerCased(std::string_view text);
     // The text without its trailing white space: every character that "\s"
     // matches (the Unicode White_Space set), not only the ASCII ones.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "Logging/Logging.hpp"
 #include "Zelvana/CodableSpace.hpp"
 #include "Zelvana/JSONCoding.hpp"
 #include "platform/appkit/Screen.hpp"
@@ -103,7 +104,8 @@ DisplayNumber displayNumber(const platform::Screen& screen) {
 }
 
 std::string displayName(const platform::Screen& screen) {
-    const auto info = infoForDisplay(displayNumber(screen));
+    const auto info =
+        infoForCGDisplay(displayNumber(screen), platform::DisplayInfoOption::onlyPreferredName);
     if (!info) return "Unknown screen";
     const auto names = info->find("DisplayProductName");
     const auto* byLocale = names == info->end() ? nullptr : names->second.dictionaryValue();
@@ -113,7 +115,8 @@ std::string displayName(const platform::Screen& screen) {
     return name ? *name : "Unnamed screen";
 }
 
-std::optional<platform::PropertyDictionary> infoForDisplay(DisplayNumber display) {
+std::optional<platform::PropertyDictionary> infoForCGDisplay(DisplayNumber display,
+                                                             platform::DisplayInfoOptions options) {
     const auto screens = platform::Screen::screens();
     if (std::none_of(screens.begin(), screens.end(), [display](const platform::Screen& screen) {
             return displayNumber(screen) == display;
@@ -126,7 +129,15 @@ std::optional<platform::PropertyDictionary> infoForDisplay(DisplayNumber display
         const auto* number = found == info.end() ? nullptr : found->second.integerValue();
         return number && *number == std::int64_t{wanted};
     };
-    for (auto& info : platform::displayInfoDictionaries()) {
+    auto search = platform::searchDisplayServices(options);
+    if (search.result != 0) {
+        // Named as the lines of this search have always been, wherever the code stands.
+        logging::Logging::info(
+            "Could not find services for IODisplayConnect: " + std::to_string(search.result), {},
+            logging::CallSite(__FILE__, "infoForCGDisplay(_:options:)", 49));
+        return std::nullopt;
+    }
+    for (auto& info : search.infos) {
         if (matches(info, "DisplayVendorID", platform::displayVendorNumber(display)) &&
             matches(info, "DisplayProductID", platform::displayModelNumber(display))) {
             return std::move(info);

@@ -10,6 +10,7 @@
 
 #include "Zelvana/DisplayNumber.hpp"
 #include "platform/appkit/Rect.hpp"
+#include "platform/desktop/DisplayServices.hpp"
 #include "platform/foundation/Date.hpp"
 #include "platform/foundation/PropertyList.hpp"
 
@@ -76,12 +77,14 @@ void from_json(const nlohmann::json& json, CodableScreenMap& screens);
 
 // The screen's display number: "NSScreenNumber" of its device description.
 DisplayNumber displayNumber(const platform::Screen& screen);
-// The display's product name from the display registry: "Unknown screen"
-// when the registry has no entry for it, "Unnamed screen" when the entry has
-// no name.
+// The display's product name from the display registry, its preferred
+// localised one: "Unknown screen" when the registry cannot be searched or
+// has no entry for it, "Unnamed screen" when the entry has no name.
 std::string displayName(const platform::Screen& screen);
-// The registry entry whose vendor and product numbers are the attached
-// display's; none for a display that is not attached or not registered.
-std::optional<platform::PropertyDictionary> infoForDisplay(DisplayNumber display);
+// The registry entry, made with the options, whose vendor and product numbers
+// are the attached display's; none for a display that is not attached or not
+// registered, and none, logged at info level, when the search fails.
+std::optional<platform::PropertyDictionary> infoForCGDisplay(DisplayNumber display,
+                                                             platform::DisplayInfoOptions options);
 
 }  // namespace zelvana::core

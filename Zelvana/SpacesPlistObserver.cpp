@@ -36,6 +36,8 @@ void SpacesPlistObserver::reread() {
     std::cout << spaces->monitors.size() << ":" << screenCount << std::endl;
     if (spaces->monitors.size() != screenCount) return;
     postAppNotification(AppNotification::plistUpdated, *spaces);
+    timer_.cancel();
+    attemptCount_ = 0;
 }
 
 }  // namespace zelvana::core

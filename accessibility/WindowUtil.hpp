@@ -37,7 +37,12 @@ public:
     // Between window-server and AppKit coordinates, both ways (the flip is its
     // own inverse), by the first display's height; none without a display.
     static std::optional<platform::Rect> flippedRect(platform::Rect rect);
+    // A point from the window server's coordinates to AppKit's; the second
+    // name reads the other way, and computes the same.
     static std::optional<platform::Point> flippedPoint(platform::Point point);
+    static std::optional<platform::Point> unflippedPoint(platform::Point point) {
+        return flippedPoint(point);
+    }
 
     // Forgets the cache, as a new process would start.
     static void resetCacheForTesting();

@@ -9,7 +9,8 @@ using platform::DesktopFile;
 namespace {
 bool sameDesktop(const DesktopFile& a, const DesktopFile& b) {
     return a.displays == b.displays && a.mainDisplay == b.mainDisplay &&
-           a.applications == b.applications && a.windows == b.windows;
+           a.applications == b.applications && a.windows == b.windows &&
+           a.displayRegistry == b.displayRegistry;
 }
 }  // namespace
 

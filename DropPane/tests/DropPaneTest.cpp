@@ -98,13 +98,16 @@ TEST_F(DropPaneTest, OpensOnceADragOfFilesBeginsAndHandsDroppedFilesToTheUnit) {
 
     clock.advance(300);
     received.clear();
-    FileDrag several({FileDrag::fileItem("/tmp/b.txt"), FileDrag::textItem("clip"),
-                      FileDrag::fileItem("/tmp/c.txt")},
+    platform::PasteboardItem noURL;  // a space a URL never holds, left unescaped
+    noURL.setString("file:///tmp/my notes.txt", platform::kPasteboardTypeFileURL);
+    FileDrag several({FileDrag::fileItem("/tmp/b.txt"), FileDrag::textItem("clip"), noURL,
+                      FileDrag::fileItem("/tmp/my notes.txt")},
                      {});
     several.moveTo({100, 100});
     several.moveTo(centreOf(pane, 0));
     EXPECT_TRUE(several.drop());
-    EXPECT_EQ(received, (std::vector<std::string>{"file:///tmp/b.txt", "file:///tmp/c.txt"}));
+    EXPECT_EQ(received,
+              (std::vector<std::string>{"file:///tmp/b.txt", "file:///tmp/my%20notes.txt"}));
 
     FileDrag hidden({FileDrag::fileItem("/tmp/d.txt")}, {});
     hidden.moveTo({100, 100});

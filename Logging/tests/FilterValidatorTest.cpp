@@ -60,6 +60,12 @@ TEST(CompareFilter, CaseInsensitiveComparisonsLowerCaseBothSides) {
         {"lower-casing each letter alone: a word's last sigma is final",
          MessageFilterFactory::endsWith({"\u03a6\u039f\u03a3"}, CaseSensitive::no),
          "\u03c3\u03af\u03c3\u03c5\u03c6\u03bf\u03c2", true},
+        {"bad bytes made U+FFFD, so any two are alike",
+         MessageFilterFactory::equals({"\xFE"}, CaseSensitive::no), "\xFF", false},
+        {"bad bytes made U+FFFD, so it stands in for them",
+         MessageFilterFactory::contains({"\uFFFD"}, CaseSensitive::no), "a \xFE b", false},
+        {"bad bytes dropped, or letters beside them left as they are",
+         MessageFilterFactory::equals({"X\xFE\xC3Y"}, CaseSensitive::no), "x\xFE\xC3y", true},
     };
     for (const auto& row : rows) EXPECT_EQ(row.filter->test(row.value), row.passes) << row.mistake;
 }

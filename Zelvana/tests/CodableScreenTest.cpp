@@ -157,7 +157,7 @@ TEST_F(StoredScreensTest, RecordsAndNamesComeFromTheDisplay) {
     EXPECT_EQ(made.hardwareKey(), "1552:41001:77");
     EXPECT_EQ(displayNumber(screen), 3u);
     EXPECT_EQ(displayName(screen), "Studio");
-    const auto info = infoForDisplay(3);
+    const auto info = infoForCGDisplay(3, platform::DisplayInfoOption::onlyPreferredName);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->at("DisplayProductID"), platform::PropertyValue(std::int64_t{modelNumber}));
 
@@ -166,8 +166,21 @@ TEST_F(StoredScreensTest, RecordsAndNamesComeFromTheDisplay) {
     EXPECT_EQ(displayName(twin), "Studio");
 
     const platform::Screen detached(9, frameOf(9), frameOf(9), "Gone");
-    EXPECT_FALSE(infoForDisplay(9));
+    EXPECT_FALSE(infoForCGDisplay(9, {}));
     EXPECT_EQ(displayName(detached), "Unknown screen");
+}
+
+TEST_F(StoredScreensTest, ARegistryThatCannotBeSearchedIsLoggedAndNamesNoDisplay) {
+    ASSERT_TRUE(desktop.readJsonText(R"({"displayRegistry": false, "displays": [
+        {"number": 1, "frame": [0, 0, 1920, 1080], "name": "Studio"}]})"));
+    EXPECT_EQ(displayName(platform::Screen::screens().at(0)), "Unknown screen");
+    const auto line = recorder->find("Could not find services for IODisplayConnect: -536870212");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->level, logging::Level::info);
+    EXPECT_EQ(line->function, "infoForCGDisplay()") << "as the log shortens its name";
+    EXPECT_EQ(line->line, 49);
+    EXPECT_NE(desktop.jsonText().find(R"("displayRegistry":false)"), std::string::npos)
+        << "kept when the desktop is saved";
 }
 
 }  // namespace

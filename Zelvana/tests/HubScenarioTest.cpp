@@ -243,6 +243,21 @@ TEST_F(HubScenarioTest, OpeningTheStatusMenuClosesThePanelUnlessARenameIsOpen) {
     EXPECT_TRUE(panelOpen()) << "the rename ended";
 }
 
+TEST_F(HubScenarioTest, AShowPressDuringARenameLeavesThePanelKeptOpenForAPick) {
+    start(3);
+    setShow(spaceKey, Modifier::command);
+    keyboard.flagsChanged(Modifier::command);
+    keyboard.press(spaceKey, Modifier::command);
+    keyboard.flagsChanged({});  // nothing highlighted: the panel stays for a pick
+    ASSERT_EQ(hub->gridState(), State::openNoAutoSelect);
+    keyboard.press(returnKey, Modifier::option);  // renames the current space
+    keyboard.press(spaceKey, Modifier::command);
+    EXPECT_TRUE(panelOpen()) << "busy with the rename";
+    keyboard.press(escapeKey);
+    keyboard.press(spaceKey, Modifier::command);
+    EXPECT_FALSE(panelOpen());
+}
+
 TEST_F(HubScenarioTest, TheTitleShowsTheCurrentCellAsAKeycapUpToNineWhenAsked) {
     start(12);
     StatusItem::shared().setupStatusItem();

@@ -122,12 +122,14 @@ TEST_F(SpacesPlistTest, ObserverRereadsOnlyOnAPlainModification) {
 
     addDisplay(2);
     observer.reread();
+    clock.advance(20000);
     const auto lines = capture.standardOutputLines();
 
     EXPECT_EQ(afterModification, 1);
     EXPECT_EQ(std::any_cast<PlistAllSpaces>(object), kUsualSpaces);
     EXPECT_EQ(updates.count, 1) << "one monitor in the file, two screens attached";
-    EXPECT_EQ(lines, (std::vector<std::string>{"1:1", "1:2"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"1:1", "1:2"}))
+        << "a file out of step is not read again";
     EXPECT_FALSE(observer.fileSystemMonitor().hasStream()) << "nothing started it";
 }
 

@@ -105,6 +105,7 @@ TEST_F(WindowUtilTest, TheWindowListIsAskedOnceInAHundredMilliseconds) {
 TEST_F(WindowUtilTest, FlipsByTheFirstDisplaysHeightAndRefusesWithoutDisplays) {
     EXPECT_EQ(WindowUtil::flippedRect(Rect::make(10, 100, 200, 50)), Rect::make(10, 930, 200, 50));
     EXPECT_EQ(WindowUtil::flippedPoint({10, 100}), (platform::Point{10, 980}));
+    EXPECT_EQ(WindowUtil::unflippedPoint({10, 980}), (platform::Point{10, 100}));
     desktop.resetForTesting();
     EXPECT_EQ(WindowUtil::flippedRect(Rect::make(10, 100, 200, 50)), std::nullopt);
     EXPECT_EQ(WindowUtil::flippedPoint({10, 100}), std::nullopt);

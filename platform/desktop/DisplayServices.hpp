@@ -35,10 +35,29 @@ using DisplayReconfigurationCallback = std::function<void(DisplayID, DisplayChan
 std::uint32_t displayVendorNumber(DisplayID display);
 std::uint32_t displayModelNumber(DisplayID display);
 std::uint32_t displaySerialNumber(DisplayID display);
-// The display registry: one information dictionary per attached display,
-// with "DisplayVendorID", "DisplayProductID", "DisplaySerialNumber"
-// (integers) and "DisplayProductName" (a map from locale, "en_US", to the
-// name).
-std::vector<PropertyDictionary> displayInfoDictionaries();
+// How the registry makes an information dictionary; the raw values are IOKit's.
+enum class DisplayInfoOption : std::uint32_t {
+    // Only the preferred localised name under "DisplayProductName".
+    onlyPreferredName = 0x200,
+};
+ZELVANA_FLAGS(DisplayInfoOption)
+using DisplayInfoOptions = Flags<DisplayInfoOption>;
+
+// An IOKit return code: 0 for success.
+using IOReturn = std::int32_t;
+// kIOReturnError: the registry could not be searched.
+inline constexpr IOReturn kIOReturnError = static_cast<IOReturn>(0xE00002BCu);
+
+struct DisplayServicesSearch {
+    IOReturn result = 0;
+    // On success, one per display service.
+    std::vector<PropertyDictionary> infos;
+};
+// The display registry's services of the class "IODisplayConnect": one
+// information dictionary per attached display, with "DisplayVendorID",
+// "DisplayProductID", "DisplaySerialNumber" (integers) and
+// "DisplayProductName" (a map from locale, "en_US", to the name; a
+// simulated display has one name, so every option gives the same map).
+DisplayServicesSearch searchDisplayServices(DisplayInfoOptions options);
 
 }  // namespace zelvana::platform

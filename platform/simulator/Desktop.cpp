@@ -117,6 +117,7 @@ void Desktop::resetForTesting() {
     activations_.clear();
     path_.reset();
     systemShortcuts_.reset();
+    displayRegistry_ = DisplayRegistry::searchable;
     for (auto& own : windows_.own()) own.space.reset();
     server_->resetForTesting();
     server_->install();
@@ -495,6 +496,7 @@ DesktopFile Desktop::file() const {
     file.accessibility = Permissions::isAccessibilityTrusted();
     file.inputMonitoring = Permissions::inputMonitoringAccess() == Permissions::Access::granted;
     file.systemShortcuts = systemShortcuts_;
+    file.displayRegistry = displayRegistry_;
     if (const auto* layout = KeyboardLayout::currentASCIICapable()) {
         file.keyboardLayout = layout->kind();
     }
@@ -526,6 +528,7 @@ bool Desktop::readJsonText(const std::string& text, std::string* error) {
     PermissionSwitches::setInputMonitoringAccess(
         file->inputMonitoring ? Permissions::Access::granted : Permissions::Access::denied);
     installSystemShortcuts(file->systemShortcuts);
+    displayRegistry_ = file->displayRegistry;
     KeyboardLayout::setCurrent(file->keyboardLayout == KeyboardLayout::Kind::german
                                    ? &KeyboardLayout::german()
                                    : &KeyboardLayout::us());

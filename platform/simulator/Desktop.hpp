@@ -78,6 +78,10 @@ public:
     // the focus when the focused display's space came back. None left: it
     // gets a new space. Refused, with the reason logged, as addDisplay.
     bool plugBackIn(DisplayID number);
+    // Whether searches for display services succeed (the desktop file's
+    // "displayRegistry"); searchable after a reset.
+    DisplayRegistry displayRegistry() const { return displayRegistry_; }
+    void setDisplayRegistry(DisplayRegistry registry) { displayRegistry_ = registry; }
     // Makes a display the one in use, as a click on it would.
     bool focusDisplay(DisplayID number);
     // The display of the key window of our active application, else the one
@@ -265,6 +269,7 @@ private:
     std::optional<std::filesystem::path> path_;
     // The file's list of the system's shortcuts, written back when saving.
     std::optional<std::vector<DesktopFile::SystemShortcut>> systemShortcuts_;
+    DisplayRegistry displayRegistry_ = DisplayRegistry::searchable;
     std::unique_ptr<DesktopWindowServer> server_;
 };
 

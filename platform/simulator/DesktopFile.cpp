@@ -427,6 +427,7 @@ std::string DesktopFile::toJsonText() const {
     Writer out;
     out.beginObject();
     writeList(out, "applications", applications, writeApplication);
+    if (displayRegistry == DisplayRegistry::failing) out.member("displayRegistry", false);
     writeList(out, "displays", displays, writeDisplay);
     out.member("keyboardLayout", std::string(layoutName(keyboardLayout)));
     if (mainDisplay) {
@@ -464,6 +465,9 @@ std::optional<DesktopFile> DesktopFile::fromJsonText(const std::string& text, st
         if (root.contains("permissions")) readPermissions(root.at("permissions"), file);
         if (root.contains("keyboardLayout")) {
             file.keyboardLayout = layoutFrom(root.at("keyboardLayout"));
+        }
+        if (!optional<bool>(root, "displayRegistry", "", true)) {
+            file.displayRegistry = DisplayRegistry::failing;
         }
         if (root.contains("systemShortcuts")) {
             file.systemShortcuts =

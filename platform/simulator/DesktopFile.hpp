@@ -12,6 +12,9 @@
 
 namespace zelvana::platform {
 
+// Whether the display registry answers searches for display services.
+enum class DisplayRegistry { searchable, failing };
+
 // The contents of a desktop file, a JSON object (the README tells the rules):
 //   "displays": [{"number", "name", "frame": [x, y, w, h], "visibleFrame",
 //                 "vendor", "model", "serial", "spaces": [ids], "shownSpace"}]
@@ -26,6 +29,8 @@ namespace zelvana::platform {
 //               system's own shortcuts, "enabled" true when absent; a fresh
 //               system's when the member is absent
 //   "keyboardLayout": "U.S." (when absent) or "German", the layout typed with
+//   "displayRegistry": false when every search of the display registry
+//               fails; true when absent
 // At least one display is required, and only a display's "number" and
 // "frame", an application's "pid" and "name" and a window's "pid" and
 // "bounds"; display spaces default to one new space, and a display given
@@ -46,6 +51,7 @@ struct DesktopFile {
     bool inputMonitoring = true;
     std::optional<std::vector<SystemShortcut>> systemShortcuts;
     KeyboardLayout::Kind keyboardLayout = KeyboardLayout::Kind::us;
+    DisplayRegistry displayRegistry = DisplayRegistry::searchable;
     // Read, never written: a line for each member the file holds that no rule
     // names, which reading ignored (see DesktopFileMembers.hpp).
     std::vector<std::string> unknownMembers;

@@ -15,9 +15,9 @@ namespace {
 using Names = std::span<const std::string_view>;
 
 // The members each object of the file may hold, as the README lists them.
-constexpr std::string_view kTopLevel[] = {"displays",      "mainDisplay", "applications",
-                                          "windows",       "permissions", "systemShortcuts",
-                                          "keyboardLayout"};
+constexpr std::string_view kTopLevel[] = {"displays",       "mainDisplay",    "applications",
+                                          "windows",        "permissions",    "systemShortcuts",
+                                          "keyboardLayout", "displayRegistry"};
 constexpr std::string_view kDisplay[] = {"number", "frame",  "visibleFrame", "name",      "vendor",
                                          "model",  "serial", "spaces",       "shownSpace"};
 constexpr std::string_view kApplication[] = {"pid", "name", "bundleIdentifier", "bundleURL",

@@ -33,10 +33,12 @@ std::uint32_t displaySerialNumber(DisplayID display) {
     return numberOf(display, &Display::serial);
 }
 
-std::vector<PropertyDictionary> displayInfoDictionaries() {
+DisplayServicesSearch searchDisplayServices(DisplayInfoOptions /*options*/) {
     platform::assertMainThread();
+    const Desktop& desktop = Desktop::shared();
+    if (desktop.displayRegistry() == DisplayRegistry::failing) return {kIOReturnError, {}};
     std::vector<PropertyDictionary> infos;
-    for (const auto& display : Desktop::shared().displays()) {
+    for (const auto& display : desktop.displays()) {
         infos.push_back(PropertyDictionary{
             {"DisplayVendorID", std::int64_t{display.vendor}},
             {"DisplayProductID", std::int64_t{display.model}},
@@ -44,7 +46,7 @@ std::vector<PropertyDictionary> displayInfoDictionaries() {
             {"DisplayProductName", PropertyDictionary{{"en_US", display.name}}},
         });
     }
-    return infos;
+    return {0, std::move(infos)};
 }
 
 }  // namespace zelvana::platform

@@ -6,6 +6,7 @@
 #include "platform/appkit/View.hpp"
 #include "platform/core/MainThread.hpp"
 #include "platform/dispatch/Clock.hpp"
+#include "platform/foundation/URL.hpp"
 #include "platform/simulator/Mouse.hpp"
 
 namespace zelvana::platform {
@@ -28,7 +29,7 @@ DraggingInfo infoAt(Point location) {
 
 PasteboardItem FileDrag::fileItem(const std::filesystem::path& path) {
     PasteboardItem item;
-    item.setString("file://" + path.string(), kPasteboardTypeFileURL);
+    item.setString(URL::fileURLString(path), kPasteboardTypeFileURL);
     return item;
 }
 

@@ -22,7 +22,8 @@ class View;
 // down). Main thread only.
 class FileDrag {
 public:
-    // A pasteboard item with the file URL ("file://" + path) of a file.
+    // A pasteboard item with the file URL of a file, as the Finder puts it
+    // there: "file://" and the path, percent-escaped.
     static PasteboardItem fileItem(const std::filesystem::path& path);
     static PasteboardItem textItem(const std::string& text);
 

@@ -54,7 +54,7 @@ TEST_F(DesktopTest, ScreensListThePrimaryFirstWithTheirNumbersAndVisibleFrames) 
     EXPECT_EQ(displayModelNumber(2), 44u);
     EXPECT_EQ(displaySerialNumber(2), 9u);
     EXPECT_EQ(displaySerialNumber(99), 0u);
-    const auto infos = displayInfoDictionaries();
+    const auto infos = searchDisplayServices(DisplayInfoOption::onlyPreferredName).infos;
     ASSERT_EQ(infos.size(), 2u);
     EXPECT_EQ(*infos[1].at("DisplayProductID").integerValue(), 44);
     EXPECT_EQ(*infos[1].at("DisplayProductName").find("en_US")->stringValue(), "Studio");

@@ -192,6 +192,30 @@ TEST(RunLoopIdleJumpTest, IsAWaitThatASignalledSourceComesBefore) {
     RunLoop::main().resetForTesting();
 }
 
+TEST(RunLoopIdleJumpTest, InAModeRunIsAWaitToo) {
+    RunLoop::main().resetForTesting();
+    {
+        VirtualClock clock(1000.0, VirtualClock::Moves::whenIdle);
+        const TimeInterval start = clock.uptime();
+        std::vector<long> waits;
+        const auto observer = RunLoop::main().addObserver(
+            RunLoopObserver::create(RunLoopActivity::beforeWaiting, true, 0,
+                                    [&](RunLoopObserver&, RunLoopActivity) {
+                                        waits.push_back(
+                                            std::lround((clock.uptime() - start) * 1000));
+                                    }),
+            kCFRunLoopDefaultMode);
+        bool ran = false;
+        mainQueue().asyncAfter(0.25, [&] { ran = true; });
+        EXPECT_EQ(RunLoop::main().runInMode(kCFRunLoopDefaultMode, 1.0, false),
+                  RunLoop::RunResult::timedOut);
+        EXPECT_TRUE(ran);
+        // Heard before the jump to the work, the wait after it, and the jump to the end.
+        EXPECT_EQ(waits, (std::vector<long>{0, 250, 250}));
+    }
+    RunLoop::main().resetForTesting();
+}
+
 }  // namespace
 }  // namespace zelvana::platform
 
