@@ -68,19 +68,22 @@ void ZelvanaManager::retryReloadAfterRename() {
 }
 
 void ZelvanaManager::anchorsAdded(
-    const std::vector<std::shared_ptr<switcher::SpaceAnchor>>& anchors) {
+    const std::vector<std::shared_ptr<switcher::SpaceAnchor>>& anchors, platform::Date noticed) {
     platform::assertMainThread();
     for (const auto& anchor : anchors) spaceGrid_->add(restoration::spaceForAnchor(anchor));
     // Each display's current space was active just now.
     const auto active = spaceSwitcher_->activeAnchors();
     for (const auto& anchor : active) anchor->setLastActive(platform::Date::now());
     adoptWindowLists(active);
-    if (!isBusy()) gridPanel_->close();
+    // A panel opened after the change already answers it: it is reloaded,
+    // never closed or replaced by the greeting that closes itself.
+    const bool openedSince = isPanelOpenSince(noticed);
+    if (!isBusy() && !openedSince) gridPanel_->close();
     const auto grid = spaceGrid_->mainScreenGrid();
     reloadPanel(grid);
     updateStatusTitle(grid);
     if (anchors.empty()) return;
-    maybeShowNewSpacePanel(active);
+    if (!openedSince) maybeShowNewSpacePanel(active);
     saveGrid();
 }
 
