@@ -109,6 +109,16 @@ TEST_F(DisplayChangesTest, UnpluggingTheDisplayThePanelIsOpenOnClosesItAndSaysWh
                                                  "panel: row 2: 4 | 5 | 6 (current)"}));
 }
 
+// Else the focus went back to the display plugged in again unsaid.
+TEST_F(DisplayChangesTest, ADisplayPluggedBackInThatTakesTheFocusSaysSo) {
+    visit(spaces(2)[1]);
+    run({"display remove 2"});
+    ASSERT_TRUE(printedLine("focus: display 1 \"Display\""));
+    printed.clear();
+    run({"display add 2"});
+    EXPECT_TRUE(printedLine("focus: display 2 \"Twin\""));
+}
+
 // Else the report of the display, a second after it came, closed the panel
 // opened meanwhile, or made it the greeting that closes by itself.
 TEST_F(DisplayChangesTest, APanelOpenedJustAfterADisplayIsPluggedInStaysOpen) {
