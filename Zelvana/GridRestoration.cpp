@@ -27,9 +27,23 @@ constexpr UnreadableWording kGridWording{
     .ifNotKept = "no grid is saved until the spaces are cleared"};
 constexpr double kMinimumWindowSide = 40;
 
-bool isIdleTooLong(const CodableSpace& stored) {
-    return stored.lastActive &&
-           platform::Date::now().timeIntervalSince(*stored.lastActive) > kInactivityLimit;
+// The last time the program saw the spaces: the newest date among them, and
+// never later than now. A month with the program quit idles no space.
+std::optional<platform::Date> lastSeen(const std::vector<CodableSpace>& stored) {
+    std::optional<platform::Date> newest;
+    for (const auto& record : stored) {
+        if (record.lastActive && (!newest || *record.lastActive > *newest)) {
+            newest = record.lastActive;
+        }
+    }
+    return newest ? std::optional(std::min(*newest, platform::Date::now())) : std::nullopt;
+}
+
+// The space a display shows is in use, whatever its date says.
+bool isIdleTooLong(const CodableSpace& stored, const SpaceAnchor& anchor,
+                   std::optional<platform::Date> seen) {
+    return stored.lastActive && seen && !anchor.isOnActiveSpace() &&
+           seen->timeIntervalSince(*stored.lastActive) > kInactivityLimit;
 }
 
 // Cells stored under the display's former number move to its current one.
@@ -85,6 +99,7 @@ std::unique_ptr<SpaceGrid> restoreGrid(switcher::SpaceSwitcher& switcher,
     const auto& typed = GlobalDefaults::grid().typedValue();
     const auto& stored = typed ? *typed : none;
     AnchorMap unmatched = switcher.idAnchors();
+    const auto seen = lastSeen(stored);
     SpaceGrid::SpaceList spaces;
     for (const auto& record : stored) {
         const auto id = record.id.value_or("");
@@ -95,7 +110,7 @@ std::unique_ptr<SpaceGrid> restoreGrid(switcher::SpaceSwitcher& switcher,
         }
         const auto anchor = found->second;
         unmatched.erase(found);
-        if (isIdleTooLong(record)) {
+        if (isIdleTooLong(record, *anchor, seen)) {
             Logging::info("inactive for 30 days, closing " + id);
             anchor->close();
             continue;

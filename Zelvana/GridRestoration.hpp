@@ -19,7 +19,8 @@ class ScreenManager;
 // system restored, and the window list a new space may trust. Main thread.
 namespace restoration {
 
-// A stored space idle longer than this (30 days) has its anchor closed.
+// A stored space idle this much longer (30 days) than the newest stored one
+// has its anchor closed, unless a display shows it.
 inline constexpr double kInactivityLimit = 2'592'000;
 
 // Matches each stored space of the setting `grid` with its restored anchor,

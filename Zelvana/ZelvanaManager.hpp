@@ -119,7 +119,8 @@ public:
     void setUpGestures();
 
     // switcher::SpaceSwitcherDelegate
-    void anchorsAdded(const std::vector<std::shared_ptr<switcher::SpaceAnchor>>& anchors) override;
+    void anchorsAdded(const std::vector<std::shared_ptr<switcher::SpaceAnchor>>& anchors,
+                      platform::Date noticed) override;
     void anchorRemoved(const std::shared_ptr<switcher::SpaceAnchor>& anchor) override;
     void anchorChangedScreen(const std::shared_ptr<switcher::SpaceAnchor>& anchor) override;
     // gridpanel::GridPanelDelegate
@@ -160,6 +161,8 @@ private:
     // Panel.
     bool isBusy() const;
     bool isPanelOpen() const;
+    // Whether the panel on screen came at or after that time.
+    bool isPanelOpenSince(platform::Date time) const;
     void openPanel();
     void closePanel();
     void showPanel(AutoClose autoClose);
@@ -193,6 +196,8 @@ private:
     // The switcher reports new anchors to the hub once it has started up: a
     // space learnt before would never reach the grid.
     bool learnsSpaces_ = false;
+    // When the panel on screen came.
+    std::optional<platform::Date> panelOpenedAt_;
     GridSaveQueue saveQueue_;
     std::vector<platform::Subscription> observers_;
     platform::WeakFactory<ZelvanaManager> weakThis_{this};

@@ -36,7 +36,12 @@ void ZelvanaManager::closePanel() {
     gridPanel_->close();
 }
 
+bool ZelvanaManager::isPanelOpenSince(platform::Date time) const {
+    return isPanelOpen() && panelOpenedAt_ && *panelOpenedAt_ >= time;
+}
+
 void ZelvanaManager::showPanel(AutoClose autoClose) {
+    if (!isPanelOpen()) panelOpenedAt_ = platform::Date::now();
     gridPanel_->show(autoClose);
 }
 

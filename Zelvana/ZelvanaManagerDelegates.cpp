@@ -31,6 +31,14 @@ gridpanel::ElementRows elementRows(const SpaceGrid::Rows& grid) {
     return rows;
 }
 
+std::optional<DisplayNumber> attachedDisplay(std::optional<std::int64_t> number) {
+    if (!number) return std::nullopt;
+    for (const auto& screen : platform::Screen::screens()) {
+        if (displayNumber(screen) == *number) return displayNumber(screen);
+    }
+    return std::nullopt;
+}
+
 bool isRestToOne(Gesture gesture) {
     return gestures::recognizerKind(gesture) != gestures::Recognizer::swipe;
 }
@@ -44,7 +52,10 @@ void ZelvanaManager::reloadPanel(const Rows& grid) {
         return;
     }
     session_.reloaded();
-    gridPanel_->reload(std::nullopt, elementRows(grid));
+    // The grid is the main display's; its number comes back with a change.
+    const auto main = platform::Screen::main();
+    const auto id = main ? std::optional<std::int64_t>(displayNumber(*main)) : std::nullopt;
+    gridPanel_->reload(id, elementRows(grid));
 }
 
 void ZelvanaManager::retryReloadAfterRename() {
@@ -57,19 +68,22 @@ void ZelvanaManager::retryReloadAfterRename() {
 }
 
 void ZelvanaManager::anchorsAdded(
-    const std::vector<std::shared_ptr<switcher::SpaceAnchor>>& anchors) {
+    const std::vector<std::shared_ptr<switcher::SpaceAnchor>>& anchors, platform::Date noticed) {
     platform::assertMainThread();
     for (const auto& anchor : anchors) spaceGrid_->add(restoration::spaceForAnchor(anchor));
     // Each display's current space was active just now.
     const auto active = spaceSwitcher_->activeAnchors();
     for (const auto& anchor : active) anchor->setLastActive(platform::Date::now());
     adoptWindowLists(active);
-    if (!isBusy()) gridPanel_->close();
+    // A panel opened after the change already answers it: it is reloaded,
+    // never closed or replaced by the greeting that closes itself.
+    const bool openedSince = isPanelOpenSince(noticed);
+    if (!isBusy() && !openedSince) gridPanel_->close();
     const auto grid = spaceGrid_->mainScreenGrid();
     reloadPanel(grid);
     updateStatusTitle(grid);
     if (anchors.empty()) return;
-    maybeShowNewSpacePanel(active);
+    if (!openedSince) maybeShowNewSpacePanel(active);
     saveGrid();
 }
 
@@ -128,20 +142,21 @@ void ZelvanaManager::anchorChangedScreen(const std::shared_ptr<switcher::SpaceAn
     reloadPanel(spaceGrid_->mainScreenGrid());
 }
 
-void ZelvanaManager::gridChanged(std::optional<std::int64_t> /*id*/,
+void ZelvanaManager::gridChanged(std::optional<std::int64_t> id,
                                  const gridpanel::ElementRows& rows) {
     platform::assertMainThread();
-    const auto main = platform::Screen::main();
-    if (!main) return;
-    const auto display = displayNumber(*main);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
+    // The rows are the layout of the display the panel was loaded for. When
+    // that display is gone only a rename or recolour is kept: its layout is
+    // no layout of the display that took its spaces.
+    const auto display = attachedDisplay(id);
+    for (std::size_t r = 0; display && r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
             // Placeholders of empty cells have no id and are passed over.
             const auto& element = rows[r][c];
             const auto space =
                 element && element->id() ? spaceGrid_->space(*element->id()) : nullptr;
             if (!space) continue;
-            space->setCell(display,
+            space->setCell(*display,
                            Coordinates{static_cast<std::int64_t>(r), static_cast<std::int64_t>(c)});
         }
     }

@@ -93,7 +93,7 @@ void SpaceSwitcher::restoreWindow(const std::string& identifier, const platform:
     switcher.registerAnchor(anchor);
     Logging::info("Restored anchor " + identifier);
     completion(anchor.get(), std::nullopt);
-    switcher.reportAdded({anchor});
+    switcher.reportAdded({anchor}, platform::Date::now());
 }
 
 void SpaceSwitcher::setOptions(std::shared_ptr<SpaceSwitcherOptions> options) {
@@ -152,6 +152,10 @@ std::shared_ptr<SpaceAnchor> SpaceSwitcher::reconcileActiveAnchor(const Screen& 
 }
 
 void SpaceSwitcher::refreshAnchors() {
+    refreshAnchors(platform::Date::now());
+}
+
+void SpaceSwitcher::refreshAnchors(platform::Date noticed) {
     platform::assertMainThread();
     AnchorList added;
     for (const auto& screen : Screen::screens()) {
@@ -160,11 +164,11 @@ void SpaceSwitcher::refreshAnchors() {
     }
     // An anchor trimmed on the way was reported removed: never add it after.
     std::erase_if(added, [this](const auto& anchor) { return !isRegistered(*anchor); });
-    reportAdded(added);
+    reportAdded(added, noticed);
 }
 
-void SpaceSwitcher::reportAdded(const AnchorList& added) {
-    if (auto* delegate = delegate_.get()) delegate->anchorsAdded(added);
+void SpaceSwitcher::reportAdded(const AnchorList& added, platform::Date noticed) {
+    if (auto* delegate = delegate_.get()) delegate->anchorsAdded(added, noticed);
 }
 
 // --- Anchors coming and going ---
@@ -297,15 +301,16 @@ void SpaceSwitcher::observeSpaceChanges() {
     spaceObserver_ =
         center.addObserver(platform::Workspace::activeSpaceDidChangeNotification,
                            [weak = weak_.ref()](const platform::Notification&) {
-                               platform::mainQueue().asyncAfter(spaceChangeDelay, [weak] {
-                                   if (auto* self = weak.get()) self->spaceDidChange();
+                               const auto noticed = platform::Date::now();
+                               platform::mainQueue().asyncAfter(spaceChangeDelay, [weak, noticed] {
+                                   if (auto* self = weak.get()) self->spaceDidChange(noticed);
                                });
                            });
 }
 
-void SpaceSwitcher::spaceDidChange() {
+void SpaceSwitcher::spaceDidChange(platform::Date noticed) {
     platform::assertMainThread();
-    refreshAnchors();
+    refreshAnchors(noticed);
 }
 
 void SpaceSwitcher::observeDisplays() {
@@ -318,8 +323,9 @@ void SpaceSwitcher::observeDisplays() {
 void SpaceSwitcher::displayReconfigured(const platform::WeakRef<SpaceSwitcher>& weak,
                                         std::uint32_t display, platform::DisplayChangeFlags flags) {
     if (flags.contains(platform::DisplayChange::added)) {
-        platform::mainQueue().asyncAfter(displayChangeDelay, [weak, display] {
-            if (auto* self = weak.get()) self->handleDisplayAdded(display);
+        const auto noticed = platform::Date::now();
+        platform::mainQueue().asyncAfter(displayChangeDelay, [weak, display, noticed] {
+            if (auto* self = weak.get()) self->handleDisplayAdded(display, noticed);
         });
     }
     if (flags.contains(platform::DisplayChange::removed)) {
@@ -330,7 +336,7 @@ void SpaceSwitcher::displayReconfigured(const platform::WeakRef<SpaceSwitcher>& 
     }
 }
 
-void SpaceSwitcher::handleDisplayAdded(std::uint32_t displayNumber) {
+void SpaceSwitcher::handleDisplayAdded(std::uint32_t displayNumber, platform::Date noticed) {
     platform::assertMainThread();
     const auto screens = Screen::screens();
     const auto screen = std::ranges::find_if(screens, [&](const Screen& candidate) {
@@ -343,7 +349,7 @@ void SpaceSwitcher::handleDisplayAdded(std::uint32_t displayNumber) {
     } else {
         added.push_back(addAnchor(*screen));
     }
-    reportAdded(added);
+    reportAdded(added, noticed);
 }
 
 }  // namespace zelvana::switcher

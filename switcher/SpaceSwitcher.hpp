@@ -79,8 +79,10 @@ public:
     // space, when it has any, and returns it.
     std::shared_ptr<SpaceAnchor> reconcileActiveAnchor(const platform::Screen& screen);
     // Reconciles every screen, gives each screen without an active anchor on
-    // its shown space a new one, and reports what was added.
+    // its shown space a new one, and reports what was added, as following a
+    // change noticed then (now when not given).
     void refreshAnchors();
+    void refreshAnchors(platform::Date noticed);
     // A new, visible anchor on the screen's shown space; trims first when the
     // list is over the cap (never below one anchor per display).
     std::shared_ptr<SpaceAnchor> addAnchor(const platform::Screen& screen);
@@ -100,11 +102,11 @@ public:
     void handleAnchorScreenChange(const std::shared_ptr<SpaceAnchor>& anchor);
     // A display came a second ago: its first anchor on the shown space becomes
     // active, or it gets a new one.
-    void handleDisplayAdded(std::uint32_t displayNumber);
+    void handleDisplayAdded(std::uint32_t displayNumber, platform::Date noticed);
 
     // SpaceChangeObserver
     void observeSpaceChanges() override;
-    void spaceDidChange() override;
+    void spaceDidChange(platform::Date noticed) override;
 
     explicit SpaceSwitcher(Token);
     ~SpaceSwitcher() override;
@@ -117,7 +119,7 @@ private:
     void observeDisplays();
     void observeScreen(const std::shared_ptr<SpaceAnchor>& anchor);
     void registerAnchor(const std::shared_ptr<SpaceAnchor>& anchor);
-    void reportAdded(const AnchorList& added);
+    void reportAdded(const AnchorList& added, platform::Date noticed);
     AnchorList anchorsOn(const platform::Screen& screen) const;
     std::shared_ptr<SpaceAnchor> trimCandidate() const;
     std::int64_t effectiveCap() const;

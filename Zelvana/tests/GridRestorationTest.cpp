@@ -48,24 +48,73 @@ TEST_F(GridRestorationTest, MatchesStoredSpacesWithRestoredAnchors) {
         << "a relaunch";
 }
 
-TEST_F(GridRestorationTest, ClosesSpacesIdleForMoreThanThirtyDaysAndKeepsTheStoredDate) {
-    const auto screen = addDisplay(1);
-    const auto now = platform::Date::now();
-    auto old = storedFor(screen);
-    old.lastActive = platform::Date{now.sinceReferenceDate - 31 * kDay};
-    auto recent = storedFor(screen);
-    recent.lastActive = platform::Date{now.sinceReferenceDate - 29 * kDay};
-    const auto undated = storedFor(screen);
-    const auto oldAnchor = switcher::SpaceSwitcher::shared().idAnchors().at(*old.id);
-
-    const auto grid = restore({old, recent, undated});
-    EXPECT_EQ(grid->spaces().size(), 2u);
-    EXPECT_FALSE(grid->space(*old.id));
-    EXPECT_TRUE(oldAnchor->isClosed());
-    EXPECT_TRUE(logged("inactive for 30 days, closing " + *old.id));
-    EXPECT_EQ(grid->space(*recent.id)->anchor()->lastActive(), recent.lastActive)
-        << "the stored date survives the launch, so a month away does not forget everything";
+// One stored space: days since it was last active (none: undated), whether
+// the display shows it at launch, and whether the launch keeps it.
+struct Stored {
+    std::optional<double> age;
+    bool shown;
+    bool kept;
+};
+struct IdleCase {
+    const char* name;
+    std::vector<Stored> spaces;
+};
+constexpr bool onScreen = true, hidden = false, kept = true, closed = false;
+void PrintTo(const IdleCase& idle, std::ostream* out) {
+    *out << idle.name;
 }
+
+class IdleSpaces : public GridRestorationTest, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(IdleSpaces, CloseOnlyWhatStayedUnvisitedForAMonthWhileTheProgramRan) {
+    const auto screen = addDisplay(1);
+    const auto shownSpace = desktop.display(1)->spaces.front();
+    const auto hiddenSpace = *desktop.addSpace(1);
+    const auto now = platform::Date::now();
+    struct Made {
+        Stored space;
+        CodableSpace record;
+        std::shared_ptr<switcher::SpaceAnchor> anchor;
+    };
+    std::vector<Made> made;
+    std::vector<CodableSpace> stored;
+    for (const auto shows : {hiddenSpace, shownSpace}) {
+        desktop.switchToSpace(shows);
+        clock.advance(400);
+        for (const auto& space : GetParam().spaces) {
+            if (space.shown != (shows == shownSpace)) continue;
+            auto record = storedFor(screen);
+            if (space.age)
+                record.lastActive = platform::Date{now.sinceReferenceDate - *space.age * kDay};
+            made.push_back(
+                {space, record, switcher::SpaceSwitcher::shared().idAnchors().at(*record.id)});
+            stored.push_back(record);
+        }
+    }
+
+    const auto grid = restore(stored);
+    for (const auto& [space, record, anchor] : made) {
+        SCOPED_TRACE(*record.id);
+        EXPECT_EQ(grid->space(*record.id) != nullptr, space.kept);
+        EXPECT_EQ(anchor->isClosed(), !space.kept);
+        EXPECT_EQ(logged("inactive for 30 days, closing " + *record.id), !space.kept);
+        if (space.kept && space.age) {
+            EXPECT_EQ(anchor->lastActive(), record.lastActive) << "the stored date";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launch, IdleSpaces,
+    ::testing::Values(
+        IdleCase{"AMonthWithTheProgramQuit",
+                 {{31, onScreen, kept}, {31, hidden, kept}, {33, hidden, kept}}},
+        IdleCase{
+            "ASpaceUnvisitedWhileItRan",
+            {{0, onScreen, kept}, {31, hidden, closed}, {29, hidden, kept}, {{}, hidden, kept}}},
+        IdleCase{"TheSpaceOnScreen", {{0, hidden, kept}, {31, onScreen, kept}}},
+        IdleCase{"ADateAheadOfTheClock", {{-10, hidden, kept}, {25, hidden, kept}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GridRestorationTest, AdoptsRestoredAnchorsThatNoStoredSpaceNames) {
     const auto screen = addDisplay(1);

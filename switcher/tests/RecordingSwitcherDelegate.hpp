@@ -16,7 +16,8 @@ public:
     std::vector<std::string> removed;
     std::vector<std::string> changedScreen;
 
-    void anchorsAdded(const std::vector<std::shared_ptr<SpaceAnchor>>& anchors) override {
+    void anchorsAdded(const std::vector<std::shared_ptr<SpaceAnchor>>& anchors,
+                      platform::Date /*noticed*/) override {
         std::vector<std::string> ids;
         for (const auto& anchor : anchors) ids.push_back(anchor->id());
         added.push_back(ids);

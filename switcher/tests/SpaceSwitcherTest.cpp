@@ -233,7 +233,7 @@ TEST_F(SpaceSwitcherTest, AddedDisplayGetsItsAnchorAfterOneSecond) {
     EXPECT_EQ(delegate.added.back(), Ids{anchor(2)->id()});
 
     const auto reports = delegate.added.size();
-    switcher().handleDisplayAdded(99);
+    switcher().handleDisplayAdded(99, platform::Date::now());
     EXPECT_EQ(delegate.added.size(), reports);
 }
 

@@ -109,6 +109,32 @@ TEST_F(DisplayChangesTest, UnpluggingTheDisplayThePanelIsOpenOnClosesItAndSaysWh
                                                  "panel: row 2: 4 | 5 | 6 (current)"}));
 }
 
+// Else the focus went back to the display plugged in again unsaid.
+TEST_F(DisplayChangesTest, ADisplayPluggedBackInThatTakesTheFocusSaysSo) {
+    visit(spaces(2)[1]);
+    run({"display remove 2"});
+    ASSERT_TRUE(printedLine("focus: display 1 \"Display\""));
+    printed.clear();
+    run({"display add 2"});
+    EXPECT_TRUE(printedLine("focus: display 2 \"Twin\""));
+}
+
+// Else the report of the display, a second after it came, closed the panel
+// opened meanwhile, or made it the greeting that closes by itself.
+TEST_F(DisplayChangesTest, APanelOpenedJustAfterADisplayIsPluggedInStaysOpen) {
+    run({"display remove 3"});
+    for (const auto* plug : {"display add 3", "display add 4"}) {
+        SCOPED_TRACE(plug);
+        input.handleTerminalLine(plug);
+        clock.advance(500);
+        input.handleTerminalLine("press f5");
+        clock.advance(3000);
+        EXPECT_TRUE(openPanel());
+        run({"press escape"});
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // Else each monitor comes back as a new "Display <n>" with one space, or
 // with its twin's spaces.
 TEST_F(DisplayChangesTest, IdenticalMonitorsPluggedBackInSwappedKeepTheirSpacesTitlesAndPlaces) {

@@ -47,6 +47,50 @@ TEST_F(NextLaunchTest, TheMenusQuitKeepsTheWindowsWhenTheSettingIsTrueInAnyForm)
     }
 }
 
+// Three displays side by side with three spaces each; every space is learnt
+// and the middle display has the keyboard focus.
+constexpr const char* kThreeDisplays = R"({"displays": [
+  {"number": 1, "name": "Left", "frame": [0, 0, 1920, 1080], "spaces": [1, 2, 3]},
+  {"number": 2, "name": "Middle", "frame": [1920, 0, 1920, 1080], "spaces": [4, 5, 6]},
+  {"number": 3, "name": "Right", "frame": [3840, 0, 1920, 1080], "spaces": [7, 8, 9]}]})";
+constexpr const char* kLearnThreeDisplays =
+    "wait 1500\nswitch 1 2\nwait 300\nswitch 1 3\nwait 300\nswitch 1 1\nwait 300\n"
+    "switch 3 2\nwait 300\nswitch 3 3\nwait 300\nswitch 3 1\nwait 300\n"
+    "switch 2 2\nwait 300\nswitch 2 3\nwait 300\nswitch 2 1\nwait 2500\nrecord show f5\n";
+// The panel of the middle display, then of the left one.
+constexpr const char* kLookAtBoth =
+    "switch 2 2\nwait 500\nswitch 2 1\nwait 500\npress f5\npanel\npress escape\n"
+    "switch 1 2\nwait 500\nswitch 1 1\nwait 500\npress f5\npanel\npress escape\n";
+
+std::vector<std::string> panelRows(const Ended& ended) {
+    auto rows = ended.outputLines();
+    std::erase_if(rows, [](const auto& line) { return !line.starts_with("panel: row"); });
+    return rows;
+}
+
+// Else the middle display's rows were written under the display the focus
+// went to, scrambling both, and saved so.
+TEST_F(NextLaunchTest, ARenameThatOutlivesItsDisplayChangesOnlyTheTitle) {
+    const auto desk = write("three.json", kThreeDisplays);
+    const auto renamed =
+        run({"--desktop", desk.string(), "--script-clock", "--script",
+             write("rename.script", std::string(kLearnThreeDisplays) +
+                                        "press f5\npress 2\npress opt+return\ntype Half\n"
+                                        "display remove 2\nwait 1500\ntype way\npress return\n"
+                                        "wait 500\ndisplay add 2\nwait 1500\n" +
+                                        kLookAtBoth)
+                 .string()});
+    ASSERT_EQ(renamed.status, 0) << renamed.errors;
+    const std::vector<std::string> rows{R"(panel: row 1: 1 (current) | 2 "Halfway" | 3)",
+                                        "panel: row 1: 1 (current) | 2 | 3"};
+    EXPECT_EQ(panelRows(renamed), rows);
+
+    const auto next =
+        run({"--script-clock", "--script",
+             write("look.script", std::string("wait 1500\n") + kLookAtBoth).string()});
+    EXPECT_EQ(panelRows(next), rows) << "as saved";
+}
+
 using Json = nlohmann::json;
 
 // The largest JSON text read from storage: 16 MiB.

@@ -182,6 +182,18 @@ TEST_F(DesktopTest, ADisplayPluggedBackInTakesBackItsSpacesAndWindowsWhereTheyWe
     EXPECT_FALSE(desktop.plugBackIn(2));
 }
 
+// Else a display is left with no space at all.
+TEST_F(DesktopTest, ADisplayPluggedBackInLeavesEachDisplayHoldingItsSpacesOne) {
+    ASSERT_TRUE(desktop.removeDisplay(2));
+    ASSERT_TRUE(desktop.addDisplay(Display::make(3, Rect::make(-800, 0, 800, 600), "Side")));
+    ASSERT_TRUE(desktop.removeDisplay(1));
+    ASSERT_TRUE(desktop.plugBackIn(2));
+    ASSERT_TRUE(desktop.plugBackIn(1));  // 4 and 5 are all that display 2 holds
+    EXPECT_EQ(desktop.display(1)->spaces, (std::vector<SpaceID>{1, 2, 3, 4}));
+    EXPECT_EQ(desktop.display(2)->spaces, (std::vector<SpaceID>{5}));
+    EXPECT_EQ(desktop.display(3)->spaces, (std::vector<SpaceID>{6}));
+}
+
 TEST_F(DesktopTest, ASpaceBelongsToTheDisplayListingItThroughEveryChange) {
     const SpaceID added = *desktop.addSpace(2);
     EXPECT_EQ(desktop.displayOfSpace(added), 2u);
