@@ -493,7 +493,8 @@ void GridPanelViewController::rescaleCells() {
 }
 
 void GridPanelViewController::setSpacing(double spacing) {
-    gridView_->columnSpacing = spacing;
+    // The rows already built too: a rescale reuses them.
+    gridView_->setColumnSpacing(spacing);
     gridView_->rowSpacing = spacing;
     gridView_->setSpacing(spacing);
 }
