@@ -15,6 +15,7 @@
 #include "GridPanel/KeySymbols.hpp"
 #include "GridPanel/TitlePrefix.hpp"
 #include "Logging/Logging.hpp"
+#include "Logging/UnicodeText.hpp"
 #include "platform/appkit/Event.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/appkit/TextView.hpp"
@@ -493,7 +494,8 @@ void GridPanelViewController::rescaleCells() {
 }
 
 void GridPanelViewController::setSpacing(double spacing) {
-    gridView_->columnSpacing = spacing;
+    // The rows already built too: a rescale reuses them.
+    gridView_->setColumnSpacing(spacing);
     gridView_->rowSpacing = spacing;
     gridView_->setSpacing(spacing);
 }
@@ -614,7 +616,7 @@ bool GridPanelViewController::typeToSelect(std::uint16_t keyCode) {
         selectNumber(*digit);
         if (newSelection) return true;
     }
-    searchTitles(lowercased(*text));
+    searchTitles(logging::UnicodeText::lowerCased(*text));
     return newSelection.has_value();
 }
 
@@ -699,7 +701,7 @@ void GridPanelViewController::controlTextDidChange(platform::TextField& field) {
     platform::assertMainThread();
     const std::string text = field.stringValue();
     if (platform::TextView* editor = field.currentEditor()) editor->selectAll();
-    searchTitles(lowercased(text));
+    searchTitles(logging::UnicodeText::lowerCased(text));
 }
 
 void GridPanelViewController::move(Directional direction) {

@@ -147,7 +147,6 @@ void GridUnitStackView::configure(CellUnitRef unit, bool showTitles,
     unit_ = std::move(unit);
     showTitles_ = showTitles;
     content_ = {};
-    laidOutSize_.reset();
     setHuggingPriority(1000, Orientation::horizontal);
     if (!unit_) return;
     content_ = contentOf(*unit_, showTitles_, scale());
@@ -169,6 +168,9 @@ void GridUnitStackView::configure(CellUnitRef unit, bool showTitles,
     trackingArea_ =
         addTrackingArea(Rect{{}, size_}, platform::TrackingOption::mouseEnteredAndExited |
                                              platform::TrackingOption::activeInKeyWindow);
+    // In a window, the picture joining the stack laid the cell out already,
+    // before the title button and the background were there.
+    laidOutSize_.reset();
     layout();
 }
 

@@ -66,11 +66,17 @@ void StackGridView::setRows(const Rows& rows) {
         }
         insertArrangedSubview(makeRow(shown[r], columnSpacing), r);
     }
-    for (const auto& view : arrangedSubviews()) {
-        if (auto* stack = dynamic_cast<StackView*>(view.get())) stack->setSpacing(columnSpacing);
-    }
+    setColumnSpacing(columnSpacing);
     arranging_ = false;
     if (window()) layout();
+}
+
+void StackGridView::setColumnSpacing(double spacing) {
+    platform::assertMainThread();
+    columnSpacing = spacing;
+    for (const auto& view : arrangedSubviews()) {
+        if (auto* stack = dynamic_cast<StackView*>(view.get())) stack->setSpacing(spacing);
+    }
 }
 
 void StackGridView::layout() {

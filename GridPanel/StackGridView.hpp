@@ -21,6 +21,8 @@ public:
     // Kept for the host; the rows' spacing is columnSpacing.
     double rowSpacing = 0;
 
+    // Spaces the rows' cells at once, not only the rows put in from now on.
+    void setColumnSpacing(double spacing);
     // Replaces the rows; a row holding the same views as before is kept as
     // it is. No rows gives one row holding one empty view.
     void setRows(const Rows& rows);

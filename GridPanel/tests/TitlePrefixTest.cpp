@@ -15,8 +15,28 @@ TEST(TitlePrefixTest, MatchesTheLowerCasedTitle) {
     EXPECT_FALSE(titleHasPrefix("Bravo", "be"));
     EXPECT_TRUE(titleHasPrefix("beta", "beta"));
     EXPECT_FALSE(titleHasPrefix("beta", "betas"));
-    EXPECT_TRUE(titleHasPrefix("Bravo", "B")) << "both sides are case folded";
-    EXPECT_TRUE(titleHasPrefix("Stra\u00DFe", "STRASS")) << "ß folds to ss";
+}
+
+// Both sides lower-cased, as the panel's text says, and never case-folded:
+// folding turns ß into ss and the ﬁ ligature into f and i.
+TEST(TitlePrefixTest, LowerCasesBothSidesWithoutFoldingCase) {
+    const struct {
+        const char* title;
+        const char* prefix;
+        bool matches;
+    } rows[] = {
+        {"Bravo", "B", true},
+        {"\u00C9t\u00E9", "\u00E9", true},  // Été, é
+        {"\u00DFx", "s", false},            // ßx
+        {"\u00DFx", "\u00DF", true},
+        {"Stra\u00DFe", "STRASS", false},
+        {"STRASSE", "stra\u00DF", false},
+        {"\uFB01le", "f", false},  // ﬁle
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(titleHasPrefix(row.title, row.prefix), row.matches)
+            << row.title << " / " << row.prefix;
+    }
 }
 
 TEST(TitlePrefixTest, EmptyPrefixMatchesAnyTitleButNoTitleNeverMatches) {
@@ -30,7 +50,6 @@ TEST(TitlePrefixTest, ComparesWholeCharactersUnderCanonicalEquivalence) {
     const std::string composed = "\u00E9t\u00E9";  // été
     const std::string decomposed = "e\u0301t";     // e + combining acute, t
     EXPECT_TRUE(titleHasPrefix(composed, decomposed));
-    EXPECT_TRUE(titleHasPrefix("\u00C9t\u00E9", "\u00E9")) << "É lower-cases to é";
     EXPECT_FALSE(titleHasPrefix(composed, "e")) << "é is one character, not e";
     EXPECT_FALSE(titleHasPrefix("e\u0301", "e"));
 }

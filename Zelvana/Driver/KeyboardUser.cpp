@@ -99,7 +99,7 @@ void forEachCharacter(std::string_view text, Visit&& visit) {
 
 std::string layoutName() {
     const auto* layout = platform::KeyboardLayout::currentASCIICapable();
-    return layout ? layout->identifier() : "no";
+    return layout ? layout->localizedName() : "no";
 }
 
 const ModifierKey kShift{Modifier::shift,

@@ -11,10 +11,9 @@ class MouseUser {
 public:
     // A drag while the left button is held down.
     Refusal move(platform::Point to);
-    // Moves there, then presses and releases the left button; refused where
-    // it would reach nothing: no window, menu bar, open menu, nor a panel or
-    // popover of ours that a click elsewhere closes; and when the system
-    // beeps at it.
+    // Moves there, then presses and releases the left button; refused when
+    // the system beeps at it. A display's desktop lies under its windows, so
+    // every point on one reaches something.
     Refusal click(platform::Point at);
     // Clicks the middle of a frame in screen coordinates (y up).
     Refusal clickMiddleOf(platform::Rect screenFrame);

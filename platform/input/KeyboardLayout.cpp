@@ -277,13 +277,13 @@ LayoutState& layoutState() {
 
 const KeyboardLayout& KeyboardLayout::us() {
     platform::assertMainThread();
-    static const KeyboardLayout layout(Kind::us, "com.apple.keylayout.US");
+    static const KeyboardLayout layout(Kind::us, "com.apple.keylayout.US", "U.S.");
     return layout;
 }
 
 const KeyboardLayout& KeyboardLayout::german() {
     platform::assertMainThread();
-    static const KeyboardLayout layout(Kind::german, "com.apple.keylayout.German");
+    static const KeyboardLayout layout(Kind::german, "com.apple.keylayout.German", "German");
     return layout;
 }
 

@@ -35,6 +35,8 @@ public:
     Kind kind() const { return kind_; }
     // Such as "com.apple.keylayout.US".
     const std::string& identifier() const { return identifier_; }
+    // As the system's input menu names it, such as "U.S.".
+    const std::string& localizedName() const { return localizedName_; }
 
     // The current ASCII-capable layout; null when tests took it away.
     static const KeyboardLayout* currentASCIICapable();
@@ -70,11 +72,14 @@ public:
     static void resetForTesting();
 
 private:
-    KeyboardLayout(Kind kind, std::string identifier)
-        : kind_(kind), identifier_(std::move(identifier)) {}
+    KeyboardLayout(Kind kind, std::string identifier, std::string localizedName)
+        : kind_(kind),
+          identifier_(std::move(identifier)),
+          localizedName_(std::move(localizedName)) {}
 
     Kind kind_;
     std::string identifier_;
+    std::string localizedName_;
 };
 
 }  // namespace zelvana::platform

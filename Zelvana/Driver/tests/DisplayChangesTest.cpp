@@ -72,7 +72,7 @@ protected:
 };
 
 // Else the panel and the menu stay with display 1 until a switch elsewhere.
-TEST_F(DisplayChangesTest, AClickOnAWindowOfAnotherDisplayTakesThePanelAndTheMenuThere) {
+TEST_F(DisplayChangesTest, AClickOnAWindowOrTheDesktopOfAnotherDisplayTakesThePanelAndMenuThere) {
     addApplication(700, "Mail");
     desktop.addWindow({0, 700, "Inbox", 0, Rect::make(4600, 200, 800, 600), 0});
     run({"click 4700 300"});
@@ -83,6 +83,8 @@ TEST_F(DisplayChangesTest, AClickOnAWindowOfAnotherDisplayTakesThePanelAndTheMen
     ASSERT_GE(printed.size(), 3u);
     EXPECT_EQ(std::vector(printed.begin(), printed.begin() + 3),
               (std::vector<std::string>{"menu: \xE2\x9C\x93 1", "menu: 2", "menu: ---"}));
+    run({"press escape", "click 2500 700"});  // display 2's bare desktop: no window there
+    EXPECT_EQ(panelRows(), std::vector<std::string>{"panel: row 1: 1 (current) | 2 | 3"});
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

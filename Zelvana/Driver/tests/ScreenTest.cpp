@@ -333,6 +333,40 @@ TEST_F(ScreenTest, TheDockCoversTheAnchorLabelsUnderItAndTakesTheirClicks) {
     EXPECT_TRUE(errors.empty());
 }
 
+// A crowded panel first opened after a relaunch lays its cells out again at
+// the size that fits: the title of a cell showing windows stays in its corner.
+TEST_F(ScreenTest, ATitledCellWithWindowsKeepsItsTitleInACrowdedPanelAfterARelaunch) {
+    begin(40);
+    addApplication(402, "Safari");
+    platform::DesktopWindow window;
+    window.ownerPID = 402;
+    window.bounds = platform::Rect::make(100, 100, 900, 600);
+    desktop.addWindow(window);
+    ASSERT_TRUE(tapShow());
+    for (const char* line : {"press opt+return", "type Home", "press return", "press escape"}) {
+        run({line});
+        clock.runPending();
+    }
+    hub->saveQueue().flush();  // as a quit lands the save
+    hub.reset();
+    relaunch();
+    launchHub();
+    auto* panel = tapShow();
+    ASSERT_TRUE(panel);
+    printed.clear();
+    run({"panel"});
+    ASSERT_FALSE(printed.empty());
+    EXPECT_EQ(printed.front(), "panel: row 1: 1 \"Home\" (current) | 2 | 3");
+    // Where the title's last letters stand: 6 points inside the bottom-right
+    // corner, clear of the cell's picture.
+    const platform::Rect cell = *cellFrame(*panel, 0);
+    const auto corner = platform::Rect::make(cell.maxX() - 26, cell.maxY() - 22, 20, 16);
+    EXPECT_GT(contrast(*Snapshot::picture(1), corner), 300) << "the title's ink";
+    const platform::Rect right = *cellFrame(*panel, 1), below = *cellFrame(*panel, 3);
+    EXPECT_NEAR(right.minX() - cell.maxX(), below.minY() - cell.maxY(), 0.01)
+        << "the gaps shrink alike across and down";
+}
+
 // The panel's material blurs what lies behind it: the bottom edge of a light
 // window under the panel fades over many pixels rather than cutting a band.
 TEST_F(ScreenTest, ALightWindowsEdgeBehindThePanelIsSoft) {

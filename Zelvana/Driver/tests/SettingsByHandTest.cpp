@@ -196,10 +196,6 @@ TEST_F(SettingsByHandTest, AChordTheSystemListsBringsUpItsAlertWhichThePersonAns
     EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_FALSE(settingsShown());
     EXPECT_FALSE(platform::Application::shared().modalWindow());
-
-    run({"click 1000 500"});
-    EXPECT_EQ(errors, std::vector<std::string>{
-                          "terminal line 9: there is nothing at (1000, 500) to click"});
 }
 
 TEST_F(SettingsByHandTest, ControlsListTheFrontWindowAndAPopUpsMenuIsPrintedAndPickedFrom) {

@@ -5,6 +5,7 @@
 #include "Zelvana/GlobalDefaults.hpp"
 #include "Zelvana/tests/HubFixture.hpp"
 #include "platform/appkit/EventMonitors.hpp"
+#include "platform/input/KeyboardLayout.hpp"
 #include "platform/simulator/Mouse.hpp"
 #include "platform/system/Permissions.hpp"
 
@@ -92,10 +93,13 @@ TEST_F(SimulatedUserTest, TypingShiftsForCapitalsComposesAccentsAndRefusesWhatNo
     run({"type ab\xE6\xBC\xA2", "up a", "up cmd+a"});
     EXPECT_TRUE(seen.empty()) << "nothing typed, nothing released";
     ASSERT_EQ(errors.size(), 3u);
-    EXPECT_EQ(
-        errors[0],
-        "terminal line 2: no key types \"\xE6\xBC\xA2\" on the com.apple.keylayout.US layout");
+    EXPECT_EQ(errors[0], "terminal line 2: no key types \"\xE6\xBC\xA2\" on the U.S. layout")
+        << "named as the desktop file and the input menu name it";
     EXPECT_EQ(errors[1], "terminal line 3: not every key of the chord is down");
+    platform::KeyboardLayout::setCurrent(&platform::KeyboardLayout::german());
+    run({"type \xE6\xBC\xA2"});
+    EXPECT_EQ(errors.back(), "terminal line 5: no key types \"\xE6\xBC\xA2\" on the German layout");
+    platform::KeyboardLayout::setCurrent(&platform::KeyboardLayout::us());
 
     seen.clear();
     run({"type \xC3\xA9"});  // é: the dead key opt+e, then e

@@ -21,8 +21,7 @@ TEST_F(ProgramTest, RefusedLinesEndTheRunWithStatusOne) {
         {"switch 1 9\n", "script line 1: display 1 has no space 9\n", 1},
         {"type Café naïve à mañana\n", "", 0},
         {"type Zelvana — “fast” ﬁ € ¿\n", "", 0},  // Option and Option-Shift
-        {"type 漢\n", "script line 1: no key types \"漢\" on the com.apple.keylayout.US layout\n",
-         1},
+        {"type 漢\n", "script line 1: no key types \"漢\" on the U.S. layout\n", 1},
         {"menu Settings...\nclose\n", "", 0},
         {"menu Advanced > Clear All Spaces\n",
          "script line 1: \"Advanced\" shows only while opt is held (\"down opt\" first)\n", 1},
@@ -54,8 +53,7 @@ TEST_F(ProgramTest, RefusalsEscapeWhatWouldSteerTheTerminal) {
     } rows[] = {
         {script("hop \x1b[2J\x7f\xc2\x9b\r\n"),
          R"(script line 1: unknown command "hop \u001b[2J\u007f\u009b")"},
-        {script("type a\x08\n"),
-         R"(script line 1: no key types "\b" on the com.apple.keylayout.US layout)"},
+        {script("type a\x08\n"), R"(script line 1: no key types "\b" on the U.S. layout)"},
         {script("menu Quit \xff\xfe\n"),
          "script line 1: the menu has no item \"Quit \uFFFD\uFFFD\""},
         {{"--\x1b[2J"}, R"(unknown option "--\u001b[2J")"},
