@@ -155,6 +155,12 @@ bool FileManager::isDirectory(const fs::path& path) const {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool FileManager::isReachable(const fs::path& path, std::string* error) const {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 || errno == ENOENT) return true;
+    return fail(error, path.string(), errno);
+}
+
 bool FileManager::createDirectory(const fs::path& path, bool withIntermediates,
                                   std::string* error) const {
     if (!withIntermediates) {

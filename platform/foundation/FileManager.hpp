@@ -16,6 +16,10 @@ public:
 
     bool fileExists(const std::filesystem::path& path) const;
     bool isDirectory(const std::filesystem::path& path) const;
+    // Whether the file's place can be looked at, the file there or not: not
+    // when a folder on the way cannot be searched or a file stands where a
+    // folder should be, which may hide the file. The error names the file.
+    bool isReachable(const std::filesystem::path& path, std::string* error = nullptr) const;
     // Creates the folder; with intermediates, missing parents too and an
     // existing folder counts as success.
     bool createDirectory(const std::filesystem::path& path, bool withIntermediates,

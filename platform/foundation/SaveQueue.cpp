@@ -1,18 +1,22 @@
 #include "platform/foundation/SaveQueue.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
-#include <optional>
 #include <utility>
-#include <vector>
 
 #include "platform/dispatch/Queue.hpp"
 
 namespace zelvana::platform::SaveQueue {
 
 namespace {
+
+constexpr TimeInterval kFirstWait = 0.25;
+constexpr TimeInterval kLongestWait = 1.0;
+constexpr std::size_t kMostHeld = 256;
 
 struct Entry {
     std::string file;
@@ -33,15 +37,22 @@ public:
 
     void drain() { queue_.drain(); }
 
+    void flush() {
+        drain();
+        if (holding_) queue_.sync([this] { landHeld(); });
+    }
+
     void reset() {
         drain();
         queue_.sync([this] {
-            failing_.reset();
             held_.clear();
+            holding_ = false;
+            ++fault_;
         });
     }
 
 private:
+    // The rest runs on the writer's thread.
     void runOldest() {
         Entry next;
         {
@@ -49,32 +60,72 @@ private:
             next = std::move(waiting_.front());
             waiting_.pop_front();
         }
-        run(std::move(next));
+        if (!held_.empty()) return hold(std::move(next));
+        if (next.write()) return;
+        held_.push_back(std::move(next));
+        holding_ = true;
+        ++fault_;
+        wait_ = kFirstWait;
+        retryLater();
     }
 
-    // On the writer's thread.
-    void run(Entry entry) {
-        if (failing_ && entry.file != *failing_) return hold(std::move(entry));
-        if (!entry.write()) {
-            failing_ = entry.file;
+    void hold(Entry entry) {
+        auto& newest = held_.back();
+        if (newest.file != entry.file) {
+            held_.push_back(std::move(entry));
+            if (held_.size() > kMostHeld) fold();
             return;
         }
-        if (!std::exchange(failing_, std::nullopt)) return;
-        for (auto& held : std::exchange(held_, {})) run(std::move(held));
+        newest.write = std::move(entry.write);
+        // A new write of the failing file, with nothing behind it.
+        if (held_.size() == 1) landHeld();
     }
 
-    // The newest write of each file, in the order of the newest.
-    void hold(Entry entry) {
-        std::erase_if(held_, [&](const Entry& held) { return held.file == entry.file; });
-        held_.push_back(std::move(entry));
+    // Runs the held writes in order, until one fails; true when all landed.
+    bool landHeld() {
+        while (!held_.empty()) {
+            if (!held_.front().write()) return false;
+            held_.pop_front();
+            // The next failure is a fault of its own.
+            wait_ = kFirstWait;
+        }
+        holding_ = false;
+        return true;
+    }
+
+    void retryLater() {
+        queue_.asyncAfter(wait_, [this, fault = fault_] {
+            if (fault != fault_ || held_.empty() || landHeld()) return;
+            retryLater();
+        });
+        wait_ = std::min(wait_ * 2, kLongestWait);
+    }
+
+    // Each file's newest write, in the place of its first.
+    void fold() {
+        std::deque<Entry> folded;
+        for (auto& entry : held_) {
+            auto same = std::find_if(folded.begin(), folded.end(),
+                                     [&](const Entry& kept) { return kept.file == entry.file; });
+            if (same == folded.end()) {
+                folded.push_back(std::move(entry));
+            } else {
+                same->write = std::move(entry.write);
+            }
+        }
+        held_ = std::move(folded);
     }
 
     std::mutex lock_;
     // One entry per task queued on `queue_`, in the same order.
     std::deque<Entry> waiting_;
-    // Only the writer's thread touches these.
-    std::optional<std::string> failing_;
-    std::vector<Entry> held_;
+    // The failing write first, then those it holds, in the order queued.
+    std::deque<Entry> held_;
+    // Counts faults, so that a retry meant for one that is over does nothing.
+    std::uint64_t fault_ = 0;
+    // Read at exit, without the writer's thread.
+    std::atomic<bool> holding_ = false;
+    TimeInterval wait_ = kFirstWait;
     SerialQueue queue_{"SaveQueue"};
 };
 
@@ -83,7 +134,8 @@ private:
 Writer& writer() {
     static auto* shared = [] {
         auto* made = new Writer();
-        std::atexit([] { writer().drain(); });
+        // Nothing retries later: the failing write has its last try now.
+        std::atexit([] { writer().flush(); });
         return made;
     }();
     return *shared;
@@ -97,6 +149,10 @@ void write(const std::string& file, Write write) {
 
 void drain() {
     writer().drain();
+}
+
+void flush() {
+    writer().flush();
 }
 
 void resetForTesting() {

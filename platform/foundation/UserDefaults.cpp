@@ -65,20 +65,38 @@ struct Domain {
     static Copy copy(const std::shared_ptr<Domain>& domain);
     // Under the defaults lock, so that copies are queued in the order made.
     static void queueWrite(const std::shared_ptr<Domain>& domain);
+    // For a file that could not be reached: a write of nothing that fails,
+    // and so holds the files saved after it, until its place holds no file.
+    // Its loading said why.
+    static void queueRefusal(const std::shared_ptr<Domain>& domain);
 
     // Memory holds changes that the last write failed to store.
     bool isUnsaved() const { return unsaved; }
+    bool isUnread() const { return unread; }
+    // The file holds what memory holds: nothing failed or waits.
+    bool isOnDisk() {
+        std::lock_guard lock(file);
+        return written == version && !unsaved;
+    }
 
 private:
+    std::string queueKey() const { return path ? path->string() : "\n" + name; }
     bool save(const PropertyValue& copy);
     bool fail(const std::string& reason);
+    bool refuse() {
+        return fail("it could not be read when this run began, so it is kept as it is");
+    }
     bool moveCorruptFileAside();
+    bool mayReplace();
 
     // One writer of the file at a time; taken after the defaults lock, never before.
     std::mutex file;
     std::uint64_t written = 0;
     // The file could not be read; it is moved aside before anything replaces it.
     std::atomic<bool> corruptOnDisk = false;
+    // Its place could not be reached, so the file, if there, was not read: it
+    // is not written over by this run, but written once it is not there.
+    std::atomic<bool> unread = false;
     std::atomic<bool> unsaved = false;
 };
 
@@ -89,10 +107,19 @@ void Domain::load() {
     ++version;
     std::lock_guard lock(file);
     corruptOnDisk = false;
+    unread = false;
     unsaved = false;
     written = version;
-    if (!path || !FileManager::defaultManager().fileExists(*path)) return;
+    if (!path) return;
+    auto& files = FileManager::defaultManager();
     std::string error;
+    if (!files.isReachable(*path, &error)) {
+        unread = true;
+        logLine("the domain " + name + " cannot be reached (" + error +
+                "), so this run starts without it and does not write over it");
+        return;
+    }
+    if (!files.fileExists(*path)) return;
     auto root = PropertyListSerialization::readFile(*path, &error);
     if (root && root->isDictionary()) {
         values = *root->dictionaryValue();
@@ -109,8 +136,16 @@ Domain::Copy Domain::copy(const std::shared_ptr<Domain>& domain) {
 }
 
 void Domain::queueWrite(const std::shared_ptr<Domain>& domain) {
-    SaveQueue::write(domain->path ? domain->path->string() : "\n" + domain->name,
-                     [copy = copy(domain)] { return copy.write(); });
+    SaveQueue::write(domain->queueKey(), [copy = copy(domain)] { return copy.write(); });
+}
+
+void Domain::queueRefusal(const std::shared_ptr<Domain>& domain) {
+    SaveQueue::write(domain->queueKey(), [domain] {
+        std::lock_guard lock(domain->file);
+        if (domain->mayReplace()) return true;
+        SaveFailures::record();
+        return false;
+    });
 }
 
 bool Domain::Copy::write() const {
@@ -123,6 +158,7 @@ bool Domain::Copy::write() const {
 
 bool Domain::save(const PropertyValue& copy) {
     if (!path) return fail("there is no preferences folder");
+    if (!mayReplace()) return refuse();
     if (corruptOnDisk && !moveCorruptFileAside()) return fail("the corrupt file could not be kept");
     std::string error;
     if (!FileManager::defaultManager().createDirectory(path->parent_path(), true, &error) ||
@@ -139,6 +175,12 @@ bool Domain::fail(const std::string& reason) {
     unsaved = true;
     SaveFailures::record();
     return false;
+}
+
+bool Domain::mayReplace() {
+    auto& files = FileManager::defaultManager();
+    if (unread && files.isReachable(*path) && !files.fileExists(*path)) unread = false;
+    return !unread;
 }
 
 bool Domain::moveCorruptFileAside() {
@@ -181,6 +223,7 @@ std::shared_ptr<Domain> attachDomain(const std::string& name, bool reload) {
         slot = domain;
     }
     domain->load();
+    if (domain->isUnread()) Domain::queueRefusal(domain);
     return domain;
 }
 
@@ -486,9 +529,10 @@ bool UserDefaults::synchronize() {
         std::lock_guard lock(defaultsMutex());
         if (impl_->own->isUnsaved()) Domain::queueWrite(impl_->own);
     }
-    SaveQueue::drain();
+    SaveQueue::flush();
+    // A write held behind another file's failure has not landed either.
     std::lock_guard lock(defaultsMutex());
-    return !impl_->own->isUnsaved();
+    return impl_->own->isOnDisk();
 }
 
 void UserDefaults::reloadFromDisk() {

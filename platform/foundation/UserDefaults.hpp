@@ -67,7 +67,10 @@ public:
     PropertyDictionary dictionaryRepresentation() const;
 
     // Waits for the writes queued so far, writing the suite's domain again if
-    // an earlier write failed; true when the file holds what memory holds.
+    // an earlier write failed; true when the file holds what memory holds,
+    // false while its write waits behind another file's failure. A domain
+    // whose file could not be reached when read is not written over: it is
+    // written only once its place holds no file.
     bool synchronize();
     // Reads the suite's and the global domain again, dropping unsaved changes.
     void reloadFromDisk();

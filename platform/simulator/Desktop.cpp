@@ -576,7 +576,10 @@ bool Desktop::loadAtLaunch(const std::optional<std::filesystem::path>& file, std
     SavedFiles::waitForWrites();
     const auto saved = savedDesktopFile();
     auto& files = FileManager::defaultManager();
-    if (!saved || !files.fileExists(*saved)) return false;
+    if (!saved) return false;
+    // One that may be there unread is left for a run that reads it.
+    if (!files.isReachable(*saved)) SavedFiles::leaveUnread(*saved);
+    if (!files.fileExists(*saved)) return false;
     std::string reason;
     if (load(*saved, &reason)) return true;
     // Kept aside, the saved desktop stops no launch, and the next save

@@ -168,7 +168,8 @@ public:
     // At launch: the given file, else the desktop saved when the
     // application last ran, if there is one. A saved desktop that cannot be
     // read is kept aside (as desktop.corrupt-<seconds since 1970>.json beside
-    // it) and said on standard error. False when nothing was loaded; `error`
+    // it) and said on standard error; one that cannot be reached is not
+    // written over by this run. False when nothing was loaded; `error`
     // is set only when the given file could not be read, or a saved one not
     // kept.
     bool loadAtLaunch(const std::optional<std::filesystem::path>& file,

@@ -17,24 +17,39 @@ namespace {
 
 constexpr const char* kNotSaved = "Windows not saved";
 
+void say(const std::string& line) {
+    std::fprintf(stderr, "%s\n", terminalText(line).c_str());
+    std::fflush(stderr);
+}
+
 // Kept beside it, as a saved desktop that cannot be read is, so that the
 // next save replaces nothing the person could still want.
 void keepAside(const std::filesystem::path& file) {
     std::string error;
     const auto aside = FileManager::defaultManager().moveAside(file, "windows", ".json", &error);
-    const std::string line =
-        aside
+    say(aside
             ? "zelvana: the saved windows cannot be read; their text is kept in " + aside->string()
-            : "zelvana: the saved windows cannot be read nor kept aside (" + error + ")";
-    std::fprintf(stderr, "%s\n", terminalText(line).c_str());
-    std::fflush(stderr);
+            : "zelvana: the saved windows cannot be read nor kept aside (" + error + ")");
+}
+
+// Not there to read, such saved windows may still be the person's.
+void leaveUnreachable(const std::filesystem::path& file, const std::string& error) {
+    say("zelvana: the saved windows cannot be reached (" + error +
+        "), so none is restored and this run does not write over them");
+    SavedFiles::leaveUnread(file);
 }
 
 std::vector<SavedWindow> readSavedWindows() {
     const auto file = RestorableWindows::savedStateFile();
     auto& files = FileManager::defaultManager();
     SavedFiles::waitForWrites();
-    if (!file || !files.fileExists(*file)) return {};
+    if (!file) return {};
+    std::string error;
+    if (!files.isReachable(*file, &error)) {
+        leaveUnreachable(*file, error);
+        return {};
+    }
+    if (!files.fileExists(*file)) return {};
     auto text = files.contentsAtPath(*file);
     auto saved = text ? SavedWindow::fromJsonText(*text) : std::nullopt;
     if (!saved) keepAside(*file);

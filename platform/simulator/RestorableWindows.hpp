@@ -33,7 +33,8 @@ public:
     // At launch, once: hands each saved window to its class's restorer and
     // the result to `place`; from then on, changes are saved. A saved state
     // that cannot be read is kept aside beside it (windows.corrupt-<seconds
-    // since 1970>.json) and said on standard error.
+    // since 1970>.json) and said on standard error; one that cannot be
+    // reached is said so and left as it is, not written over by this run.
     void restore(const Place& place);
     // Something saved of one of our windows changed.
     void changed(const Window& window);

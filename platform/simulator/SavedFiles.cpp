@@ -1,6 +1,7 @@
 #include "platform/simulator/SavedFiles.hpp"
 
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "platform/foundation/FileManager.hpp"
@@ -36,15 +37,31 @@ Written& written() {
     return *record;
 }
 
-// A file where one of its folders should be hides the file without removing
-// it: it is back once the folder is.
-bool folderReachable(const std::filesystem::path& file) {
-    std::error_code ec;
-    for (auto folder = file.parent_path(); !folder.empty(); folder = folder.parent_path()) {
-        if (std::filesystem::exists(folder, ec)) return std::filesystem::is_directory(folder, ec);
-        if (folder == folder.root_path()) break;
-    }
+// Files this run could not read when it began.
+struct Unread {
+    std::mutex lock;
+    std::set<std::filesystem::path> files;
+};
+
+Unread& unread() {
+    static auto* files = new Unread();
+    return *files;
+}
+
+// A file this run did not read is replaced only once it is not there.
+bool mayReplace(const std::filesystem::path& file) {
+    auto& record = unread();
+    std::lock_guard guard(record.lock);
+    if (!record.files.contains(file)) return true;
+    auto& files = FileManager::defaultManager();
+    if (!files.isReachable(file) || files.fileExists(file)) return false;
+    record.files.erase(file);
     return true;
+}
+
+std::string notReplaced(const std::string& what, const std::filesystem::path& file) {
+    return what + ": '" + file.string() +
+           "' could not be read when this run began, so it is kept as it is";
 }
 
 }  // namespace
@@ -54,6 +71,7 @@ void write(std::filesystem::path file, Text text, std::string what, Unchanged un
     SaveQueue::write(
         key, [file = std::move(file), text = std::move(text), what = std::move(what), unchanged] {
             auto& record = written();
+            if (!mayReplace(file)) return record.failed(file, notReplaced(what, file));
             auto contents = text();
             const auto last = record.texts.find(file);
             // Skipped only while the file is still there to hold it: a folder
@@ -79,16 +97,32 @@ void remove(std::filesystem::path file, std::string what) {
     SaveQueue::write(key, [file = std::move(file), what = std::move(what)] {
         auto& record = written();
         record.texts.erase(file);
+        if (!mayReplace(file)) return record.failed(file, notReplaced(what, file));
         auto& files = FileManager::defaultManager();
         std::string error;
-        if (files.fileExists(file) && !files.removeItem(file, &error)) {
+        // A folder that cannot be searched, or a file where one should be,
+        // hides the file without removing it: it is back once the folder is.
+        if (!files.isReachable(file, &error) ||
+            (files.fileExists(file) && !files.removeItem(file, &error))) {
             return record.failed(file, what + ": " + error);
         }
-        if (!folderReachable(file)) {
-            return record.failed(
-                file, what + ": a file stands where a folder of '" + file.string() + "' should be");
-        }
         return record.succeeded(file);
+    });
+}
+
+void leaveUnread(std::filesystem::path file) {
+    {
+        auto& record = unread();
+        std::lock_guard guard(record.lock);
+        record.files.insert(file);
+    }
+    // Queued now, so that what is saved after it waits with it. The launch
+    // says why; a save of the file says it again.
+    const auto key = file.string();
+    SaveQueue::write(key, [file = std::move(file)] {
+        if (mayReplace(file)) return true;
+        SaveFailures::record();
+        return false;
     });
 }
 

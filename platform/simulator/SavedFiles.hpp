@@ -20,6 +20,11 @@ void write(std::filesystem::path file, Text text, std::string what,
            Unchanged unchanged = Unchanged::write);
 // Removes the file in its turn among the writes.
 void remove(std::filesystem::path file, std::string what);
+// The file could not be reached when this run began, so what it may hold was
+// not read: no write or removal of this run replaces it while it is there,
+// and the writes queued from now on wait with it (see SaveQueue). The caller
+// says so.
+void leaveUnread(std::filesystem::path file);
 // Waits for the writes queued so far; reading a saved file begins with it.
 void waitForWrites();
 

@@ -53,5 +53,25 @@ TEST(SavedFilesTest, AnUnchangedTextFailsWhenItsFolderIsGone) {
     EXPECT_FALSE(files.fileExists(preferences));
 }
 
+// Clearing every space removes the saved windows; when their folder cannot
+// be looked into, they may still be there, so the removal fails and the grid
+// saved after it waits.
+TEST(SavedFilesTest, ARemovalFailsWhenItCannotSeeTheFile) {
+    testing::TemporaryFolders folders;
+    testing::LogCapture log;
+    const auto state = folders.path("state");
+    const auto windows = state / "windows.json";
+    // A link that leads to itself stops root too; permissions stop others.
+    std::filesystem::create_directory_symlink(state, state);
+    SavedFiles::remove(windows, "Windows not saved");
+    const auto preferences = folders.path("prefs") / "zelvana.plist";
+    SavedFiles::write(
+        preferences, [] { return std::string("cleared"); }, "Preferences");
+    SavedFiles::waitForWrites();
+    EXPECT_TRUE(log.hasMessageContaining("Windows not saved: " + windows.string()))
+        << ::testing::PrintToString(log.messages());
+    EXPECT_FALSE(FileManager::defaultManager().fileExists(preferences));
+}
+
 }  // namespace
 }  // namespace zelvana::platform

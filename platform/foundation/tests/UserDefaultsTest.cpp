@@ -13,6 +13,7 @@
 
 #include "platform/dispatch/Clock.hpp"
 #include "platform/foundation/PropertyListSerialization.hpp"
+#include "platform/foundation/SaveQueue.hpp"
 #include "platform/foundation/SystemFolders.hpp"
 #include "platform/testing/TemporaryFolders.hpp"
 
@@ -287,6 +288,14 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsTheValueInMemory) {
     EXPECT_TRUE(defaults.synchronize());
     EXPECT_EQ(PropertyListSerialization::readXmlFile(suiteFile()),
               PropertyValue(PropertyDictionary{{"k", 1}}));
+}
+
+TEST_F(UserDefaultsTest, SynchronizeIsFalseWhileItsWriteWaitsBehindAnotherFilesFailure) {
+    SaveQueue::write("another file", [] { return false; });
+    UserDefaults defaults("com.example.Suite");
+    defaults.set("k", 1);
+    EXPECT_FALSE(defaults.synchronize());
+    EXPECT_FALSE(fs::exists(suiteFile()));
 }
 
 TEST_F(UserDefaultsTest, ReadOnlyFolderFailsWithoutLosingTheValue) {
