@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <list>
 #include <mutex>
@@ -28,6 +29,17 @@ constexpr const char* kKeycapFace = "Symbola";
 constexpr const char* kFallbacks =
     "DejaVu Sans, Noto Sans Symbols, Noto Sans Symbols2, Noto Sans CJK SC, Symbola";
 
+// The faces named here and for emoji, as their packages have them.
+constexpr NamedFace kNamedFaces[] = {
+    {"Noto Sans", FC_WEIGHT_REGULAR},          {"Noto Sans", FC_WEIGHT_BOLD},
+    {"DejaVu Sans", FC_WEIGHT_REGULAR},        {"DejaVu Sans", FC_WEIGHT_BOLD},
+    {"DejaVu Sans Mono", FC_WEIGHT_REGULAR},   {"DejaVu Sans Mono", FC_WEIGHT_BOLD},
+    {"Noto Sans Symbols", FC_WEIGHT_REGULAR},  {"Noto Sans Symbols", FC_WEIGHT_BOLD},
+    {"Noto Sans Symbols2", FC_WEIGHT_REGULAR}, {"Noto Sans CJK SC", FC_WEIGHT_REGULAR},
+    {"Noto Sans CJK SC", FC_WEIGHT_BOLD},      {"Symbola", FC_WEIGHT_REGULAR},
+    {"Noto Color Emoji", FC_WEIGHT_REGULAR},
+};
+
 bool isMonospaced(const std::string& name) {
     return name == "Monaco" || name == "Menlo" || name == "Courier";
 }
@@ -35,6 +47,19 @@ bool isMonospaced(const std::string& name) {
 std::string families(const Font& font) {
     return std::string(isMonospaced(font.fontName()) ? "DejaVu Sans Mono" : "Noto Sans") + ", " +
            kFallbacks;
+}
+
+// The fonts, set up once. A named face that is missing is said then: its
+// text would draw in another style without a word.
+FcConfig* fontConfig() {
+    static FcConfig* const config = [] {
+        FcConfig* made = makeFontConfig();
+        for (const auto& missing : missingFaces(made, kNamedFaces)) {
+            std::fprintf(stderr, "zelvana: fonts: %s\n", missing.c_str());
+        }
+        return made;
+    }();
+    return config;
 }
 
 // Pango, its font map and the context every layout is measured in. Pango's
@@ -50,10 +75,8 @@ public:
 
 private:
     Pango() {
-        FcConfig* config = makeFontConfig();
         PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-        FcConfigDestroy(config);  // the font map holds its own reference
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), fontConfig());
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);  // points are pixels
         context_ = pango_font_map_create_context(map);
         g_object_unref(map);
@@ -392,6 +415,10 @@ TextLayout::TextLayout(const std::string& text, const Font& font, LineBreakMode 
         laidOut_ = layOut(text, font, mode, width);
         cache.insert(key, laidOut_);
     }
+}
+
+void TextLayout::setUpFonts() {
+    fontConfig();
 }
 
 Size TextLayout::size() const {
