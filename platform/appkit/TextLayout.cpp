@@ -49,6 +49,18 @@ std::string families(const Font& font) {
            kFallbacks;
 }
 
+PangoWeight pangoWeight(Font::Weight weight) {
+    switch (weight) {
+        case Font::Weight::light:
+            return PANGO_WEIGHT_LIGHT;
+        case Font::Weight::bold:
+            return PANGO_WEIGHT_BOLD;
+        case Font::Weight::regular:
+            break;
+    }
+    return PANGO_WEIGHT_NORMAL;
+}
+
 // The fonts, set up once. A named face that is missing is said then: its
 // text would draw in another style without a word.
 FcConfig* fontConfig() {
@@ -175,8 +187,7 @@ std::shared_ptr<Drawing> layOutText(const std::string& text, const Font& font, L
     PangoContext* context = Pango::shared().context();
     PangoFontDescription* description = pango_font_description_from_string("");
     pango_font_description_set_family(description, families(font).c_str());
-    pango_font_description_set_weight(description,
-                                      font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_weight(description, pangoWeight(font.weight()));
     const double size = std::isfinite(font.pointSize()) ? font.pointSize() : 0;
     pango_font_description_set_absolute_size(description,
                                              std::clamp(size, 0.5, 4096.0) * PANGO_SCALE);
@@ -323,7 +334,7 @@ struct LayoutKey {
     double pointSize;
     double width;
     LineBreakMode mode;
-    bool bold;
+    Font::Weight weight;
     bool operator==(const LayoutKey&) const = default;
 };
 
@@ -350,7 +361,7 @@ struct KeyHash {
         for (const std::size_t part :
              {std::hash<std::string_view>{}(key.fontName), std::hash<double>{}(key.pointSize),
               std::hash<double>{}(key.width), static_cast<std::size_t>(key.mode),
-              static_cast<std::size_t>(key.bold)}) {
+              static_cast<std::size_t>(key.weight)}) {
             hash = hash * 31 + part;
         }
         return hash;
@@ -408,7 +419,7 @@ TextLayout::TextLayout(const std::string& text, const Font& font, LineBreakMode 
                        double width) {
     if (!(width > 0) || !std::isfinite(width)) width = 0;
     static auto& cache = *new LayoutCache;  // outlives every static that holds a layout
-    const LayoutKey key{text, font.fontName(), font.pointSize(), width, mode, font.isBold()};
+    const LayoutKey key{text, font.fontName(), font.pointSize(), width, mode, font.weight()};
     std::lock_guard lock(Pango::shared().mutex());
     laidOut_ = cache.find(key);
     if (!laidOut_) {

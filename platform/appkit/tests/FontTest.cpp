@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/appkit/FontFiles.hpp"
+#include "platform/appkit/GraphicsContext.hpp"
 #include "platform/testing/TemporaryFolders.hpp"
 
 namespace zelvana::platform {
@@ -55,6 +56,29 @@ TEST(FontTest, FacesAreFoundWhateverTheirFilesAreCalled) {
     EXPECT_EQ(missing(withoutRegular),
               std::vector<std::string>{
                   "Noto Sans Regular is missing; its text draws in Noto Sans Italic"});
+}
+
+// How dark a word draws: the sum of its pixels' coverage.
+long ink(Font::Weight weight) {
+    Image canvas(Size{120, 30});
+    {
+        GraphicsContext context(canvas);
+        context.drawText("Hamburg", {2, 2}, Font::systemFont(20, weight), Color::black());
+    }
+    long sum = 0;
+    for (const Pixel& pixel : canvas.pixels()) sum += pixel.alpha;
+    return sum;
+}
+
+// The installed Noto Sans has no light face: light draws in the nearest,
+// the regular one, and never in bold (or lighter, where a light face is
+// installed).
+TEST(FontTest, LightTextDrawsInTheNearestFaceTheFontsHave) {
+    const long light = ink(Font::Weight::light);
+    const long regular = ink(Font::Weight::regular);
+    EXPECT_GT(light, 0);
+    EXPECT_LE(light, regular);
+    EXPECT_LT(regular, ink(Font::Weight::bold));
 }
 
 }  // namespace
