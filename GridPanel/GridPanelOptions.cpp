@@ -2,6 +2,7 @@
 
 namespace zelvana::gridpanel {
 
-GridPanelOptions::GridPanelOptions() : font(platform::Font::systemFont(20)) {}
+GridPanelOptions::GridPanelOptions()
+    : font(platform::Font::systemFont(20, platform::Font::Weight::light)) {}
 
 }  // namespace zelvana::gridpanel

@@ -30,8 +30,7 @@ public:
     GridPanelOptions();
 
     bool searchField = false;
-    // Nothing reads it; the platform's fonts have no weights, so the light
-    // weight it would have is not kept.
+    // Nothing reads it.
     platform::Font font;
     // Corner radius of the panel.
     double radius = 7.0;

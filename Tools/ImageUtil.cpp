@@ -91,7 +91,8 @@ Image ImageUtil::resized(const Image& image, double maxSize) {
     const Size target = fitted(size, maxSize);
     return Image::drawnWhenNeeded(target, [image, target] {
         Image scaled(target);
-        scaled.draw(image, bounds(scaled), bounds(image), CompositingOperation::sourceOver, 1.0);
+        scaled.draw(image, bounds(scaled), bounds(image), CompositingOperation::sourceOver, 1.0,
+                    std::nullopt, platform::ImageInterpolation::low);
         return scaled;
     });
 }

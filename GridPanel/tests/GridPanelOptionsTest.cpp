@@ -20,7 +20,7 @@ TEST(GridPanelOptionsTest, StartsWithTheDocumentedDefaults) {
     EXPECT_TRUE(options.handledKeys.empty());
     EXPECT_FALSE(options.delegate);
     EXPECT_FALSE(options.windowTitle);
-    EXPECT_EQ(options.font.pointSize(), 20.0);
+    EXPECT_EQ(options.font, platform::Font::systemFont(20, platform::Font::Weight::light));
     EXPECT_TRUE(options.clearOnShow);
     EXPECT_TRUE(options.highlightFirst);
     EXPECT_TRUE(options.enterSelectsMatch);

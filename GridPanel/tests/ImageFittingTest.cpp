@@ -88,6 +88,14 @@ TEST(ImageFittingTest, FitsAPictureAgainAfterEachWayOfChangingIt) {
     }
 }
 
+// The same pixels spread over another size draw another picture.
+TEST(ImageFittingTest, APictureGivenANewSizeIsFittedToIt) {
+    Image picture(Size{80, 40});
+    ASSERT_EQ(fittedImage(picture, 20).size(), (Size{20, 10}));
+    picture.setSize(Size{40, 80});
+    EXPECT_EQ(fittedImage(picture, 20).size(), (Size{10, 20}));
+}
+
 TEST(ImageFittingTest, OneSourceFitsEachLargestDimensionApart) {
     const Image picture(Size{80, 40});
     EXPECT_EQ(fittedImage(picture, 20).size(), (Size{20, 10}));

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+
+#include "platform/appkit/GraphicsContext.hpp"
 
 namespace zelvana::tools {
 namespace {
@@ -35,6 +38,43 @@ TEST(ImageUtilTest, ResizingFitsTheLongerSideOnlyWhenNeeded) {
     EXPECT_EQ(redrawn.size(), (Size{32, 32}));
     EXPECT_EQ(redrawn.pixelsWide(), 32) << "drawn anew, not returned";
     EXPECT_EQ(redrawn.pixelAt(31, 31), kRed);
+}
+
+// How far the red of one row's pixels ranges.
+int spread(const Image& image, int row) {
+    int least = 255, most = 0;
+    for (int x = 0; x < image.pixelsWide(); ++x) {
+        least = std::min<int>(least, image.pixelAt(x, row).red);
+        most = std::max<int>(most, image.pixelAt(x, row).red);
+    }
+    return most - least;
+}
+
+// Stripes a pixel wide shrunk to an icon: the low filter takes the nearest
+// pixels of each place, so the stripes beat; the default averages them to
+// an even grey.
+TEST(ImageUtilTest, ResizingSamplesWithTheLowFilterWhereTheDefaultAverages) {
+    Image stripes(Size{200, 100});
+    auto& pixels = stripes.pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = i % 2 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 0, 255};
+    }
+    const auto drawnWith = [&](platform::ImageInterpolation interpolation) {
+        Image icon(Size{32, 16});
+        {
+            platform::GraphicsContext context(icon);
+            context.setImageInterpolation(interpolation);
+            context.drawImage(stripes, platform::Rect{{}, icon.size()},
+                              platform::Rect{{}, stripes.size()},
+                              platform::CompositingOperation::sourceOver, 1);
+        }
+        return icon;
+    };
+    const Image resized = ImageUtil::resized(stripes, 32);
+    ASSERT_EQ(resized.size(), (Size{32, 16}));
+    EXPECT_GT(spread(resized, 8), 128);
+    EXPECT_LT(spread(drawnWith(platform::ImageInterpolation::defaultInterpolation), 8), 32);
+    EXPECT_EQ(resized, drawnWith(platform::ImageInterpolation::low));
 }
 
 TEST(ImageUtilTest, TintingColoursTheOpaquePartOfACopy) {

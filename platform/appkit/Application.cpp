@@ -12,6 +12,7 @@
 #include "platform/appkit/Menu.hpp"
 #include "platform/appkit/Popover.hpp"
 #include "platform/appkit/Sound.hpp"
+#include "platform/appkit/TextLayout.hpp"
 #include "platform/appkit/VirtualKeyCodes.hpp"
 #include "platform/appkit/Window.hpp"
 #include "platform/core/MainThread.hpp"
@@ -52,6 +53,7 @@ void Application::installEventSource() {
 }
 
 int Application::run() {
+    TextLayout::setUpFonts();
     installEventSource();
     launchQueued_ = true;
     mainQueue().async([weak = weak_.ref()] {

@@ -115,6 +115,27 @@ void CairoPixels::writeBack(Image& image) const {
     }
 }
 
+namespace {
+
+// Cairo's good filter averages when reducing and is bilinear when enlarging;
+// its bilinear one takes the four nearest pixels at any scale.
+cairo_filter_t filterFor(ImageInterpolation interpolation) {
+    switch (interpolation) {
+        case ImageInterpolation::none:
+            return CAIRO_FILTER_NEAREST;
+        case ImageInterpolation::low:
+            return CAIRO_FILTER_BILINEAR;
+        case ImageInterpolation::high:
+            return CAIRO_FILTER_BEST;
+        case ImageInterpolation::defaultInterpolation:
+        case ImageInterpolation::medium:
+            break;
+    }
+    return CAIRO_FILTER_GOOD;
+}
+
+}  // namespace
+
 ImagePart::ImagePart(const Image& image, Rect part)
     : pixels_(image, PixelRect::covering(part), CairoPixels::Use::drawWith), part_(part) {
     // Relative to the pixels kept.
@@ -122,7 +143,8 @@ ImagePart::ImagePart(const Image& image, Rect part)
     part_.origin.y -= pixels_.region().top;
 }
 
-void ImagePart::paint(cairo_t* cr, Rect target, cairo_operator_t op, double alpha) const {
+void ImagePart::paint(cairo_t* cr, Rect target, cairo_operator_t op, double alpha,
+                      ImageInterpolation interpolation) const {
     if (!isReady()) return;
     cairo_save(cr);
     cairo_rectangle(cr, target.minX(), target.minY(), target.width(), target.height());
@@ -131,7 +153,7 @@ void ImagePart::paint(cairo_t* cr, Rect target, cairo_operator_t op, double alph
     cairo_scale(cr, target.width() / part_.width(), target.height() / part_.height());
     cairo_set_source_surface(cr, pixels_.surface(), -part_.minX(), -part_.minY());
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_pattern_set_filter(cairo_get_source(cr), filterFor(interpolation));
     cairo_set_operator(cr, op);
     cairo_paint_with_alpha(cr, alpha);
     cairo_restore(cr);

@@ -77,10 +77,11 @@ class ImagePart {
 public:
     ImagePart(const Image& image, Rect part);
     bool isReady() const { return pixels_.surface() != nullptr; }
-    // Paints the part scaled onto `target` (the context's units): bilinear
-    // when enlarging, averaging when reducing, its edge pixels repeated
-    // rather than blended with what lies beyond it.
-    void paint(cairo_t* cr, Rect target, cairo_operator_t op, double alpha) const;
+    // Paints the part scaled onto `target` (the context's units), sampled as
+    // `interpolation` says, its edge pixels repeated rather than blended with
+    // what lies beyond it.
+    void paint(cairo_t* cr, Rect target, cairo_operator_t op, double alpha,
+               ImageInterpolation interpolation = ImageInterpolation::defaultInterpolation) const;
 
 private:
     CairoPixels pixels_;

@@ -48,15 +48,15 @@ std::optional<Font> Font::named(const std::string& name, double pointSize) {
     return Font(name, pointSize, metrics->lineFactor, metrics->widthFactor);
 }
 
-Font Font::systemFont(double pointSize) {
+Font Font::systemFont(double pointSize, Weight weight) {
     const Metrics& metrics = kInstalled.front();
-    return Font(metrics.name, pointSize, metrics.lineFactor, metrics.widthFactor);
+    Font font(metrics.name, pointSize, metrics.lineFactor, metrics.widthFactor);
+    font.weight_ = weight;
+    return font;
 }
 
 Font Font::boldSystemFont(double pointSize) {
-    Font font = systemFont(pointSize);
-    font.bold_ = true;
-    return font;
+    return systemFont(pointSize, Weight::bold);
 }
 
 const std::string& Font::systemFontName() {

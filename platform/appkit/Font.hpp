@@ -11,9 +11,13 @@ namespace zelvana::platform {
 // characters come from the face the text is drawn with (TextLayout).
 class Font {
 public:
+    // The weights the platform draws; a face lacking one draws in the weight
+    // of its family nearest to it, as the system's font matching does.
+    enum class Weight { light, regular, bold };
+
     // The installed font of that name; absent when it is not installed.
     static std::optional<Font> named(const std::string& name, double pointSize);
-    static Font systemFont(double pointSize);
+    static Font systemFont(double pointSize, Weight weight = Weight::regular);
     static Font boldSystemFont(double pointSize);
     // The name the system font goes by.
     static const std::string& systemFontName();
@@ -23,7 +27,7 @@ public:
 
     const std::string& fontName() const { return name_; }
     double pointSize() const { return pointSize_; }
-    bool isBold() const { return bold_; }
+    Weight weight() const { return weight_; }
     // Distance between baselines of consecutive lines, in whole points.
     double lineHeight() const;
     // Advance of an average character, for estimates where no text is known.
@@ -42,7 +46,7 @@ private:
     double pointSize_;
     double lineFactor_;
     double widthFactor_;
-    bool bold_ = false;
+    Weight weight_ = Weight::regular;
 };
 
 }  // namespace zelvana::platform

@@ -265,7 +265,7 @@ void GraphicsContext::drawImage(const Image& image, Rect into, Rect from,
                          Rect{{from.minX() * pixelsPerPointX, from.minY() * pixelsPerPointY},
                               {from.width() * pixelsPerPointX, from.height() * pixelsPerPointY}});
     part.paint(cairo_->cr, into, cairoOperator(operation),
-               std::clamp(finiteOr(fraction, 1), 0.0, 1.0));
+               std::clamp(finiteOr(fraction, 1), 0.0, 1.0), interpolation_);
 }
 
 void GraphicsContext::drawFocusRing(const Image& mask, Rect into) {

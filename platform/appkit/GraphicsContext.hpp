@@ -49,6 +49,9 @@ public:
     void setFillColor(const Color& color) { fill_ = color; }
     void setStrokeColor(const Color& color) { stroke_ = color; }
     void setLineCapStyle(LineCapStyle style) { lineCap_ = style; }
+    // How drawImage samples an image drawn at another size.
+    ImageInterpolation imageInterpolation() const { return interpolation_; }
+    void setImageInterpolation(ImageInterpolation interpolation) { interpolation_ = interpolation; }
 
     void fillRect(Rect rect);
     void fill(const BezierPath& path);
@@ -91,6 +94,7 @@ private:
     Color fill_ = Color::black();
     Color stroke_ = Color::black();
     LineCapStyle lineCap_ = LineCapStyle::butt;
+    ImageInterpolation interpolation_ = ImageInterpolation::defaultInterpolation;
     std::vector<double> layerAlphas_;
     GraphicsContext* previous_;
 };

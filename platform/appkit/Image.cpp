@@ -234,7 +234,8 @@ void Image::fill(const Color& color, Rect rect, CompositingOperation operation) 
 }
 
 void Image::draw(const Image& source, Rect into, Rect from, CompositingOperation operation,
-                 double fraction, const std::optional<Shadow>& shadow) {
+                 double fraction, const std::optional<Shadow>& shadow,
+                 ImageInterpolation interpolation) {
     if (isEmpty(into) || isEmpty(from) || !hasPixels() || !source.hasPixels()) return;
     const ImagePart part(source, inPixels(source, from));
     if (!part.isReady()) return;
@@ -255,7 +256,7 @@ void Image::draw(const Image& source, Rect into, Rect from, CompositingOperation
     changed();
     drawInto(*this, region, [&](cairo_t* cr) {
         if (mask) mask->paint(cr, shadow->color);
-        part.paint(cr, target, cairoOperator(operation), alpha);
+        part.paint(cr, target, cairoOperator(operation), alpha, interpolation);
     });
 }
 

@@ -23,6 +23,15 @@ enum class CompositingOperation {
     sourceAtop,  // S where D is, keeping D's alpha
 };
 
+// How an image drawn at another size is sampled, with the system's raw values.
+enum class ImageInterpolation {
+    defaultInterpolation = 0,  // smooth: averaging when reducing
+    none = 1,                  // the nearest pixel
+    low = 2,                   // bilinear from the nearest pixels, even when reducing
+    high = 3,
+    medium = 4,
+};
+
 // A drop shadow under drawn images: offset in points (x right, y up).
 struct Shadow {
     Point offset;
@@ -104,9 +113,10 @@ public:
     // Fills `rect` (points) with a colour.
     void fill(const Color& color, Rect rect, CompositingOperation operation);
     // Draws the `from` part of `source` (its points) scaled into `into` (ours),
-    // smoothly; `fraction` scales the source's opacity.
+    // sampled as `interpolation` says; `fraction` scales the source's opacity.
     void draw(const Image& source, Rect into, Rect from, CompositingOperation operation,
-              double fraction = 1.0, const std::optional<Shadow>& shadow = std::nullopt);
+              double fraction = 1.0, const std::optional<Shadow>& shadow = std::nullopt,
+              ImageInterpolation interpolation = ImageInterpolation::defaultInterpolation);
 
     // The representation it was made from, until its pixels change; then,
     // or for an image made from a size, a bitmap of its pixels. Empty for an

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <list>
 #include <mutex>
@@ -28,6 +29,17 @@ constexpr const char* kKeycapFace = "Symbola";
 constexpr const char* kFallbacks =
     "DejaVu Sans, Noto Sans Symbols, Noto Sans Symbols2, Noto Sans CJK SC, Symbola";
 
+// The faces named here and for emoji, as their packages have them.
+constexpr NamedFace kNamedFaces[] = {
+    {"Noto Sans", FC_WEIGHT_REGULAR},          {"Noto Sans", FC_WEIGHT_BOLD},
+    {"DejaVu Sans", FC_WEIGHT_REGULAR},        {"DejaVu Sans", FC_WEIGHT_BOLD},
+    {"DejaVu Sans Mono", FC_WEIGHT_REGULAR},   {"DejaVu Sans Mono", FC_WEIGHT_BOLD},
+    {"Noto Sans Symbols", FC_WEIGHT_REGULAR},  {"Noto Sans Symbols", FC_WEIGHT_BOLD},
+    {"Noto Sans Symbols2", FC_WEIGHT_REGULAR}, {"Noto Sans CJK SC", FC_WEIGHT_REGULAR},
+    {"Noto Sans CJK SC", FC_WEIGHT_BOLD},      {"Symbola", FC_WEIGHT_REGULAR},
+    {"Noto Color Emoji", FC_WEIGHT_REGULAR},
+};
+
 bool isMonospaced(const std::string& name) {
     return name == "Monaco" || name == "Menlo" || name == "Courier";
 }
@@ -35,6 +47,31 @@ bool isMonospaced(const std::string& name) {
 std::string families(const Font& font) {
     return std::string(isMonospaced(font.fontName()) ? "DejaVu Sans Mono" : "Noto Sans") + ", " +
            kFallbacks;
+}
+
+PangoWeight pangoWeight(Font::Weight weight) {
+    switch (weight) {
+        case Font::Weight::light:
+            return PANGO_WEIGHT_LIGHT;
+        case Font::Weight::bold:
+            return PANGO_WEIGHT_BOLD;
+        case Font::Weight::regular:
+            break;
+    }
+    return PANGO_WEIGHT_NORMAL;
+}
+
+// The fonts, set up once. A named face that is missing is said then: its
+// text would draw in another style without a word.
+FcConfig* fontConfig() {
+    static FcConfig* const config = [] {
+        FcConfig* made = makeFontConfig();
+        for (const auto& missing : missingFaces(made, kNamedFaces)) {
+            std::fprintf(stderr, "zelvana: fonts: %s\n", missing.c_str());
+        }
+        return made;
+    }();
+    return config;
 }
 
 // Pango, its font map and the context every layout is measured in. Pango's
@@ -50,10 +87,8 @@ public:
 
 private:
     Pango() {
-        FcConfig* config = makeFontConfig();
         PangoFontMap* map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), config);
-        FcConfigDestroy(config);  // the font map holds its own reference
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(map), fontConfig());
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(map), 72);  // points are pixels
         context_ = pango_font_map_create_context(map);
         g_object_unref(map);
@@ -152,8 +187,7 @@ std::shared_ptr<Drawing> layOutText(const std::string& text, const Font& font, L
     PangoContext* context = Pango::shared().context();
     PangoFontDescription* description = pango_font_description_from_string("");
     pango_font_description_set_family(description, families(font).c_str());
-    pango_font_description_set_weight(description,
-                                      font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_weight(description, pangoWeight(font.weight()));
     const double size = std::isfinite(font.pointSize()) ? font.pointSize() : 0;
     pango_font_description_set_absolute_size(description,
                                              std::clamp(size, 0.5, 4096.0) * PANGO_SCALE);
@@ -300,7 +334,7 @@ struct LayoutKey {
     double pointSize;
     double width;
     LineBreakMode mode;
-    bool bold;
+    Font::Weight weight;
     bool operator==(const LayoutKey&) const = default;
 };
 
@@ -327,7 +361,7 @@ struct KeyHash {
         for (const std::size_t part :
              {std::hash<std::string_view>{}(key.fontName), std::hash<double>{}(key.pointSize),
               std::hash<double>{}(key.width), static_cast<std::size_t>(key.mode),
-              static_cast<std::size_t>(key.bold)}) {
+              static_cast<std::size_t>(key.weight)}) {
             hash = hash * 31 + part;
         }
         return hash;
@@ -385,13 +419,17 @@ TextLayout::TextLayout(const std::string& text, const Font& font, LineBreakMode 
                        double width) {
     if (!(width > 0) || !std::isfinite(width)) width = 0;
     static auto& cache = *new LayoutCache;  // outlives every static that holds a layout
-    const LayoutKey key{text, font.fontName(), font.pointSize(), width, mode, font.isBold()};
+    const LayoutKey key{text, font.fontName(), font.pointSize(), width, mode, font.weight()};
     std::lock_guard lock(Pango::shared().mutex());
     laidOut_ = cache.find(key);
     if (!laidOut_) {
         laidOut_ = layOut(text, font, mode, width);
         cache.insert(key, laidOut_);
     }
+}
+
+void TextLayout::setUpFonts() {
+    fontConfig();
 }
 
 Size TextLayout::size() const {

@@ -29,6 +29,10 @@ public:
     TextLayout(const std::string& text, const Font& font,
                LineBreakMode mode = LineBreakMode::byClipping, double width = 0);
 
+    // Sets up the fonts now rather than at the first layout, so that a face
+    // that is missing is said at launch.
+    static void setUpFonts();
+
     // The widest line (whole points) by the line count times the line height.
     Size size() const;
     // The lines as drawn: ellipses included, breaking spaces left out.
