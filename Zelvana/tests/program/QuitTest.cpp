@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,6 +145,26 @@ TEST_F(ProgramTest, ASignalIgnoredAtStartStaysIgnored) {
     const auto ended = wait(run);
     EXPECT_EQ(ended.status, 0) << ended.errors;
     EXPECT_TRUE(ended.output.ends_with("\nquit\n")) << ended.output;
+}
+
+// Asked to end while it reads its script from a pipe, before anything of
+// the person's is touched, the program ends at once, as asked.
+TEST_F(ProgramTest, ASignalWhileTheScriptIsReadEndsTheRunHavingTouchedNothing) {
+    const auto pipe = workFolder() / "script.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto& held =
+        start({"--desktop", (kExamples / "desktop.json").string(), "--script", pipe.string()});
+    // Held in opening the script until a writer comes, which never does.
+    const auto wchan = "/proc/" + std::to_string(held.pid()) + "/wchan";
+    ASSERT_TRUE(
+        waitUntil([&] { return contents(wchan) == "wait_for_partner"; }, std::chrono::seconds(60)));
+    ::kill(held.pid(), SIGTERM);
+    const auto ended = wait(held, std::chrono::seconds(30));
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+    EXPECT_EQ(ended.output, "quit\n");
+    for (const auto& folder : {folders.config(), folders.data(), folders.runtime()}) {
+        EXPECT_FALSE(fs::exists(folder / "zelvana")) << folder;
+    }
 }
 
 // Everything the program wrote to its terminal so far.
