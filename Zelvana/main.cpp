@@ -110,6 +110,8 @@ std::string programName(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     // A closed output is noticed where it is written, not by being killed.
     std::signal(SIGPIPE, SIG_IGN);
+    // Made before the signals are taken, so it outlives the quits they ask for.
+    AppDelegate delegate;
     // Asked to end by the system or Ctrl-C before anything of the person's is
     // touched (while the script is read from a pipe, say), the program ends
     // at once.
@@ -145,7 +147,6 @@ int main(int argc, char** argv) {
     }
 
     auto& application = platform::Application::shared();
-    AppDelegate delegate;
     // From here on, asked to end, the program quits as its Quit item does.
     terminationSignals.quitBy([&delegate] { delegate.terminateApp(); });
     // As the system does, a second launch reopens the running copy instead,
