@@ -110,6 +110,12 @@ std::string programName(const std::vector<std::string>& arguments) {
 int main(int argc, char** argv) {
     // A closed output is noticed where it is written, not by being killed.
     std::signal(SIGPIPE, SIG_IGN);
+    // Made before the signals are taken, so it outlives the quits they ask for.
+    AppDelegate delegate;
+    // Asked to end by the system or Ctrl-C before anything of the person's is
+    // touched (while the script is read from a pipe, say), the program ends
+    // at once.
+    platform::TerminationSignals terminationSignals([] { printLine("quit"); });
     auto& processInfo = platform::ProcessInfo::shared();
     processInfo.setArguments({argv, argv + argc});
     const auto& arguments = processInfo.arguments();
@@ -141,6 +147,8 @@ int main(int argc, char** argv) {
     }
 
     auto& application = platform::Application::shared();
+    // From here on, asked to end, the program quits as its Quit item does.
+    terminationSignals.quitBy([&delegate] { delegate.terminateApp(); });
     // As the system does, a second launch reopens the running copy instead,
     // before this one has read or written anything of the person's.
     if (application.handOverToRunningCopy()) {
@@ -150,9 +158,6 @@ int main(int argc, char** argv) {
     // The relaunch helper waits for this entry to go before it starts us again.
     platform::RunningApplication::registerCurrentProcess();
 
-    AppDelegate delegate;
-    // Asked to end by the system or Ctrl-C, the program quits as its Quit item does.
-    const platform::TerminationSignals terminationSignals([&delegate] { delegate.terminateApp(); });
     CommandInput input([&delegate] { delegate.terminateApp(); }, printLine, printError,
                        [&delegate]() -> platform::Window* {
                            const auto* controller = delegate.prefsWindowController();

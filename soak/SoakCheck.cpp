@@ -130,53 +130,55 @@ namespace {
 struct ReportLine {
     std::string display;
     std::size_t shown = 0;  // 0: no space shown
-    std::size_t count = 0;
+    // None when no space is shown: the report does not say.
+    std::optional<std::size_t> count;
 };
 
-// Follows each display's list of spaces through the reports. A removed
-// display's spaces go to the end of the first remaining one, and a display
-// plugged back in takes back those of them still elsewhere. Where the reports cannot tell which
-// space is which (several displays gone at once, or a list grown without a known cause), those
-// spaces are not counted when shown, so the count never exceeds the truth.
+// Follows each display's list of spaces through the reports, as the desktop
+// moves them: a removed display's spaces go to the end of the first
+// remaining one, and a display plugged back in takes back those of them
+// still elsewhere, but for a display's last space, or comes with a new one.
+// Nothing else changes how many spaces a display has, so a report that
+// shows another number means the reports cannot be followed, and nothing
+// they show can be counted.
 class SpaceTracker {
 public:
-    void read(const std::vector<ReportLine>& report) {
+    // Which report, for a fault.
+    void read(const std::vector<ReportLine>& report, std::size_t lineNumber) {
         moveSpacesOfVanishedDisplays(report);
         takeBackSpacesOfReturningDisplays(report);
         for (const auto& line : report) {
+            if (!line.count) continue;
             const bool isNew = !lists_.contains(line.display);
             auto& spaces = lists_[line.display];
-            // Fewer than before: the display went and came back between reports.
-            const bool unexplained = !isNew && spaces.size() != line.count;
-            if (spaces.size() > line.count) spaces.clear();
-            while (spaces.size() < line.count) spaces.push_back(fresh(unexplained));
-            if (line.shown > 0 && line.shown <= spaces.size()) {
-                const int space = spaces[line.shown - 1];
-                if (!unsure_.contains(space)) seen_.insert(space);
+            if (!isNew && spaces.size() != *line.count && !fault_) {
+                fault_ = "the report at line " + std::to_string(lineNumber) + " gives display " +
+                         line.display + " " + std::to_string(*line.count) + " spaces, where " +
+                         std::to_string(spaces.size()) + " were to be";
             }
+            while (spaces.size() < *line.count) spaces.push_back(next_++);
+            spaces.resize(*line.count);
+            if (line.shown > 0 && line.shown <= spaces.size()) seen_.insert(spaces[line.shown - 1]);
         }
         previous_.clear();
         for (const auto& line : report) previous_.push_back(line.display);
     }
-    std::size_t seen() const { return seen_.size(); }
+    std::variant<std::size_t, std::string> seen() const {
+        if (fault_) return *fault_;
+        return seen_.size();
+    }
     void forgetSeen() { seen_.clear(); }
 
 private:
     void moveSpacesOfVanishedDisplays(const std::vector<ReportLine>& report) {
-        std::vector<std::string> vanished;
+        if (report.empty()) return;
         for (const auto& display : previous_) {
             const bool stays = std::any_of(report.begin(), report.end(), [&](const auto& line) {
                 return line.display == display;
             });
-            if (!stays) vanished.push_back(display);
-        }
-        if (vanished.empty() || report.empty()) return;
-        auto& first = lists_[report.front().display];
-        for (const auto& display : vanished) {
-            for (const int space : lists_[display]) {
-                if (vanished.size() > 1) unsure_.insert(space);
-                first.push_back(space);
-            }
+            if (stays) continue;
+            auto& first = lists_[report.front().display];
+            first.insert(first.end(), lists_[display].begin(), lists_[display].end());
             gone_[display] = std::move(lists_[display]);
             lists_.erase(display);
         }
@@ -189,16 +191,14 @@ private:
             auto& spaces = lists_[line.display];
             for (const int space : gone->second) {
                 for (auto& [display, list] : lists_) {
-                    if (std::erase(list, space) > 0) spaces.push_back(space);
+                    // A display keeps its last space.
+                    if (list.size() > 1 && std::erase(list, space) > 0) spaces.push_back(space);
                 }
             }
+            // Given none back, it comes with a new one.
+            if (spaces.empty()) spaces.push_back(next_++);
             gone_.erase(gone);
         }
-    }
-
-    int fresh(bool unsure) {
-        if (unsure) unsure_.insert(next_);
-        return next_++;
     }
 
     std::map<std::string, std::vector<int>> lists_;
@@ -206,24 +206,28 @@ private:
     // The spaces of each display unplugged, as it had them.
     std::map<std::string, std::vector<int>> gone_;
     std::set<int> seen_;
-    std::set<int> unsure_;
+    std::optional<std::string> fault_;
     int next_ = 0;
 };
 
 }  // namespace
 
-std::size_t spacesSeen(const std::string& output, std::string_view forgetting) {
+std::variant<std::size_t, std::string> spacesSeen(const std::string& output,
+                                                  std::string_view forgetting) {
     static const std::regex pattern(
         R"(^display (\d+) ".*": (?:space (\d+) of (\d+)|no space shown)$)");
     std::istringstream lines(output);
     std::string line;
     SpaceTracker tracker;
     std::vector<ReportLine> report;
+    std::size_t number = 0;
+    std::size_t reportLine = 0;
     const auto finish = [&] {
-        if (!report.empty()) tracker.read(report);
+        if (!report.empty()) tracker.read(report, reportLine);
         report.clear();
     };
     while (std::getline(lines, line)) {
+        ++number;
         std::smatch match;
         if (!std::regex_match(line, match, pattern)) {
             finish();
@@ -235,6 +239,7 @@ std::size_t spacesSeen(const std::string& output, std::string_view forgetting) {
             return seen.display == match[1].str();
         });
         if (again) finish();
+        if (report.empty()) reportLine = number;
         ReportLine parsed{match[1].str()};
         if (match[2].matched) {
             parsed.shown = std::stoul(match[2].str());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace zelvana::soak {
@@ -45,8 +46,11 @@ std::optional<std::string> memoryFault(const std::vector<MemorySample>& samples,
                                        const std::string& output, std::string_view ending);
 // The spaces the displays' reports showed, each counted once, since the
 // last "snapshot: " line ending in `forgetting`: the picture taken when the
-// program forgot every space.
-std::size_t spacesSeen(const std::string& output, std::string_view forgetting);
+// program forgot every space. Or why the reports cannot be followed: a
+// display's spaces grew or shrank with no display plugged in or out to
+// explain it, so which space is which is no longer known.
+std::variant<std::size_t, std::string> spacesSeen(const std::string& output,
+                                                  std::string_view forgetting);
 // The stored `grid` text must decode (empty once every space was forgotten)
 // and hold what the anchor cap allows: at most `anchorCap` + 1 records, the
 // anchors the switcher keeps, and at least as many of the `spaces` seen.

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <variant>
 #include <vector>
 
 #include "platform/foundation/PropertyListSerialization.hpp"
@@ -165,8 +166,13 @@ Play play(const Options& options, const fs::path& script, std::size_t lines) {
         played.fault = soak::SoakCheck::memoryFault(played.resident, played.output,
                                                     soak::ScriptGenerator::endPicture);
     }
-    played.spaces =
+    const auto seen =
         soak::SoakCheck::spacesSeen(played.output, soak::ScriptGenerator::clearedPicture);
+    if (const auto* lost = std::get_if<std::string>(&seen); lost && !played.fault) {
+        played.fault =
+            "the spaces shown cannot be told apart, so the grid cannot be judged: " + *lost;
+    }
+    if (const auto* spaces = std::get_if<std::size_t>(&seen)) played.spaces = *spaces;
     if (!played.fault) {
         played.fault = soak::SoakCheck::gridFault(storedGrid(folders), played.spaces, kAnchorCap);
     }

@@ -6,7 +6,10 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include "platform/foundation/Utf8.hpp"
 
 namespace zelvana::driver {
 
@@ -41,6 +44,7 @@ std::variant<CommandLine, std::string> CommandLine::parse(
             auto& file = argument == "--desktop" ? line.desktop : line.script;
             if (file) return argument + " is given twice";
             if (index + 1 == arguments.size()) return argument + " needs a file";
+            if (auto refusal = pathRefusal(arguments[index + 1])) return argument + " " + *refusal;
             file = arguments[++index];
         } else if (argument.starts_with("-")) {
             return "unknown option " + quoted(argument);
@@ -62,6 +66,22 @@ std::string CommandLine::usage(const std::string& program) {
            "  --script-clock  time passes only as the script waits, so a script plays the same "
            "way every time\n"
            "  --help          prints this\n";
+}
+
+std::optional<std::string> pathRefusal(std::string_view path) {
+    for (std::size_t at = 0; at < path.size();) {
+        // Bytes that are not UTF-8 are no control characters.
+        const auto character = platform::utf8::decode(path, at);
+        const char32_t c = character ? character->value : U'\uFFFD';
+        at += character ? character->length : 1;
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
+            char code[7];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            return quoted(std::string(path)) + " holds a control character (" + code +
+                   "), which no file path may hold";
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> readTextFile(const std::filesystem::path& path, std::string* error) {

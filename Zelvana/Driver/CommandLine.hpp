@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct CommandLine {
     // The usage lines, ending in a newline.
     static std::string usage(const std::string& program);
 };
+
+// Why a file path the person gave is refused, none when it is not: a
+// control character (U+0000 to U+001F, U+007F to U+009F) is no part of a name
+// a person means, and a NUL would cut the path where the file is opened, so
+// that another file is read or written over.
+std::optional<std::string> pathRefusal(std::string_view path);
 
 // The whole text of a file; none, with `error` saying why, when it is a
 // folder or cannot be read.

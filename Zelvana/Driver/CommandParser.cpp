@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Zelvana/Driver/CommandLine.hpp"
 #include "Zelvana/Driver/KeyNames.hpp"
 #include "platform/foundation/JSONText.hpp"
 #include "platform/foundation/WholeNumber.hpp"
@@ -271,6 +272,7 @@ ParsedLine parseSnapshot(const Words& words) {
         return "\"snapshot\" needs a .png file and may name a display, as in \"snapshot "
                "screen.png 1\"";
     }
+    if (auto refusal = pathRefusal(words[1])) return std::move(*refusal);
     auto made = command(Kind::snapshot);
     made.text = std::string(words[1]);
     made.display = static_cast<std::uint32_t>(*display);

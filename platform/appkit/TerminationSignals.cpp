@@ -59,7 +59,8 @@ void closeWriteEnd() {
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(std::function<void()> quit) : quit_(std::move(quit)) {
+TerminationSignals::TerminationSignals(std::function<void()> endEarly)
+    : endEarly_(std::move(endEarly)) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) std::abort();
     wakeReadEnd = ends[0];
@@ -89,11 +90,21 @@ TerminationSignals::~TerminationSignals() {
     ::close(wakeReadEnd);
 }
 
+void TerminationSignals::quitBy(std::function<void()> quit) {
+    const std::lock_guard lock(mutex_);
+    quit_ = std::move(quit);
+}
+
 void TerminationSignals::listen() {
     for (char byte = 0;;) {
         const auto count = ::read(wakeReadEnd, &byte, 1);
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0 || byte == kStop) return;
+        const std::lock_guard lock(mutex_);
+        if (!quit_) {
+            if (endEarly_) endEarly_();
+            std::_Exit(0);
+        }
         mainQueue().async(quit_);
     }
 }

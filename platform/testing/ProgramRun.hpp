@@ -13,7 +13,9 @@ namespace zelvana::platform::testing {
 // One run of a built program for the tests that drive the real process:
 // started with arguments, standard output and error in a file (kept in
 // order when programs it starts write there too), stopped or awaited with
-// a bound. Real processes and real time; every wait is polled.
+// a bound. It gets SIGHUP, SIGINT, SIGTERM and SIGPIPE with their default
+// handling and no signal blocked, however the tests were started. Real
+// processes and real time; every wait is polled.
 class ProgramRun {
 public:
     // Standard error goes to `errors` when given, else with the output; the

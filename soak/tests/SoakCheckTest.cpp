@@ -8,36 +8,53 @@ namespace {
 TEST(SoakCheckTest, CountsTheSpacesShownFollowingThemAcrossDisplays) {
     const struct {
         const char* output;
-        std::size_t spaces;
+        std::variant<std::size_t, std::string> spaces;
     } cases[] = {
-        {"", 0},
-        {"display 1 \"A\": space 1 of 3\ndisplay 2 \"B\": space 2 of 2\n", 2},
+        {"", 0U},
+        {"display 1 \"A\": space 1 of 3\ndisplay 2 \"B\": space 2 of 2\n", 2U},
         // Two reports back to back; a space shown twice counts once.
         {"display 1 \"A\": space 1 of 3\ndisplay 1 \"A\": space 2 of 3\n"
          "display 1 \"A\": space 1 of 3\n",
-         2},
+         2U},
         {"display 1 \"A\": space 1 of 3\nZelvana 1.0 running\ndisplay 3 \"C\": no space shown\n",
-         1},
+         1U},
         // Display 2 goes: its two spaces become display 1's fourth and fifth;
         // its second was shown already.
         {"display 1 \"A\": space 1 of 3\ndisplay 2 \"B\": space 2 of 2\n"
          "display 1 \"A\": space 5 of 5\ndisplay 1 \"A\": space 4 of 5\n",
-         3},
+         3U},
         // Display 2 plugged back in takes back its spaces: its second, shown
         // again, is no new one.
         {"display 1 \"A\": space 1 of 1\ndisplay 2 \"B\": space 2 of 2\n"
          "display 1 \"A\": space 3 of 3\n"
          "display 1 \"A\": space 1 of 1\ndisplay 2 \"B\": space 2 of 2\n",
-         2},
-        // Two displays gone at once: which space is which is not known.
+         2U},
+        // Two displays gone between reports go in the order they were listed.
         {"display 1 \"A\": space 1 of 1\ndisplay 2 \"B\": space 1 of 1\n"
          "display 3 \"C\": space 1 of 1\ndisplay 1 \"A\": space 3 of 3\n",
-         3},
+         3U},
+        // C's space goes to A, and with A's to B; C comes back and takes it,
+        // then A comes back without it, since C keeps its last space. A's
+        // third space, shown last, is one more.
+        {"display 1 \"A\": space 1 of 3\ndisplay 2 \"B\": space 1 of 2\n"
+         "display 3 \"C\": space 1 of 1\n"
+         "display 1 \"A\": space 1 of 4\ndisplay 2 \"B\": space 1 of 2\n"
+         "display 2 \"B\": space 1 of 6\n"
+         "display 2 \"B\": space 1 of 5\ndisplay 3 \"C\": space 1 of 1\n"
+         "display 2 \"B\": space 1 of 2\ndisplay 3 \"C\": space 1 of 1\n"
+         "display 1 \"A\": space 1 of 3\n"
+         "display 2 \"B\": space 1 of 2\ndisplay 3 \"C\": space 1 of 1\n"
+         "display 1 \"A\": space 3 of 3\n",
+         4U},
         // Every space forgotten: only those shown after count.
         {"display 1 \"A\": space 1 of 3\ndisplay 1 \"A\": space 2 of 3\n"
          "snapshot: /p/gone.png\ndisplay 1 \"A\": space 3 of 3\n"
          "snapshot: /p/other.png\ndisplay 1 \"A\": space 1 of 3\n",
-         2},
+         2U},
+        // No display came or went: which space is which is lost.
+        {"display 1 \"A\": space 1 of 3\ndisplay 2 \"B\": space 1 of 1\n"
+         "display 1 \"A\": space 1 of 4\ndisplay 2 \"B\": space 1 of 1\n",
+         "the report at line 3 gives display 1 4 spaces, where 3 were to be"},
     };
     for (const auto& test : cases)
         EXPECT_EQ(SoakCheck::spacesSeen(test.output, "gone.png"), test.spaces) << test.output;

@@ -130,5 +130,14 @@ TEST(CommandParserTest, RefusesWrongArguments) {
     EXPECT_FALSE(refusal("wait 99999999999999999999").empty()) << "a wait that never ends";
 }
 
+// Control characters beyond ASCII's are refused too; letters beyond ASCII,
+// and bytes that are not UTF-8, are no control characters.
+TEST(CommandParserTest, RefusesAPicturePathHoldingAControlCharacter) {
+    for (const char* line : {"snapshot a\x7f.png 1", "snapshot a\xc2\x9b.png"}) {
+        EXPECT_NE(refusal(line).find("holds a control character"), std::string::npos) << line;
+    }
+    EXPECT_EQ(parsed("snapshot caf\xc3\xa9\xff.png").text, "caf\xc3\xa9\xff.png");
+}
+
 }  // namespace
 }  // namespace zelvana::driver::test

@@ -135,14 +135,16 @@ TEST_F(ScreenTest, ASnapshotPicturesTheWholeDisplay) {
     EXPECT_EQ(pngSize(path), (std::pair{1920, 1080}));
     EXPECT_EQ(printed, std::vector<std::string>{"snapshot: " + path.string()});
     printed.clear();
-    input.handleTerminalLine("snapshot " + folders.path("x\x1b[2J.png").string());
-    EXPECT_EQ(printed,
-              std::vector<std::string>{"snapshot: " + folders.path("x\\u001b[2J.png").string()})
-        << "a name cannot steer the terminal";
+    const auto steering = folders.path("x\x1b[2J.png").string();
+    input.handleTerminalLine("snapshot " + steering);
     run({"snapshot /no/such/folder/x.png", "snapshot x.png 9"});
-    EXPECT_EQ(errors,
-              (std::vector<std::string>{"terminal line 3: cannot write /no/such/folder/x.png",
-                                        "terminal line 4: there is no display 9"}));
+    EXPECT_EQ(printed, std::vector<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(steering));
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "terminal line 2: \"" + steering +
+                              "\" holds a control character (U+001B), which no file path may hold",
+                          "terminal line 3: cannot write /no/such/folder/x.png",
+                          "terminal line 4: there is no display 9"}));
 }
 
 TEST_F(ScreenTest, AnotherApplicationsWindowHidesTheOneBehindIt) {

@@ -2,8 +2,11 @@
 // of its parts in order and ends cleanly. Run in the sanitizer build, a use
 // of freed memory at the end shows as a report and a failed exit.
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -146,52 +149,123 @@ TEST_F(ProgramTest, ASignalIgnoredAtStartStaysIgnored) {
     EXPECT_TRUE(ended.output.ends_with("\nquit\n")) << ended.output;
 }
 
-// Everything the program wrote to its terminal so far.
-std::string readAvailable(int terminal) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t count; (count = ::read(terminal, buffer, sizeof buffer)) > 0;) {
-        text.append(buffer, static_cast<std::size_t>(count));
+// Asked to end while it reads its script from a pipe, before anything of
+// the person's is touched, the program ends at once, as asked.
+TEST_F(ProgramTest, ASignalWhileTheScriptIsReadEndsTheRunHavingTouchedNothing) {
+    const auto pipe = workFolder() / "script.pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto& held =
+        start({"--desktop", (kExamples / "desktop.json").string(), "--script", pipe.string()});
+    // Held in opening the script until a writer comes, which never does.
+    const auto wchan = "/proc/" + std::to_string(held.pid()) + "/wchan";
+    ASSERT_TRUE(
+        waitUntil([&] { return contents(wchan) == "wait_for_partner"; }, std::chrono::seconds(60)));
+    ::kill(held.pid(), SIGTERM);
+    const auto ended = wait(held, std::chrono::seconds(30));
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+    EXPECT_EQ(ended.output, "quit\n");
+    for (const auto& folder : {folders.config(), folders.data(), folders.runtime()}) {
+        EXPECT_FALSE(fs::exists(folder / "zelvana")) << folder;
     }
-    return text;
 }
 
-TEST_F(ProgramTest, ControlDAtTheTerminalQuitsWithTheMenuOpen) {
-    int terminal = -1;
-    const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (::chdir(workFolder().c_str()) == 0) {
-            const std::string desktop = (kExamples / "desktop.json").string();
-            ::execl(kProgram.c_str(), kProgram.c_str(), "--desktop", desktop.c_str(), nullptr);
+// The program on the example desk at a terminal of its own, as a person
+// starts it there.
+class TerminalTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid_, 0);
+        if (pid_ == 0) {
+            if (::chdir(workFolder().c_str()) == 0) {
+                const std::string desktop = (kExamples / "desktop.json").string();
+                ::execl(kProgram.c_str(), kProgram.c_str(), "--desktop", desktop.c_str(), nullptr);
+            }
+            ::_exit(127);
         }
-        ::_exit(127);
     }
-    ::fcntl(terminal, F_SETFL, O_NONBLOCK);
-    std::string output;
-    const auto printed = [&](const std::string& text) {
+    ~TerminalTest() override {
+        if (pid_ > 0 && !status_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (terminal_ >= 0) ::close(terminal_);
+    }
+
+    // Bytes pass as they are, unechoed: the line discipline would hold at
+    // most 4096 of a line.
+    void makeRaw() const {
+        termios mode{};
+        ASSERT_EQ(::tcgetattr(terminal_, &mode), 0);
+        ::cfmakeraw(&mode);
+        ASSERT_EQ(::tcsetattr(terminal_, TCSANOW, &mode), 0);
+    }
+    // As fast as the program takes it.
+    void type(std::string_view text) const {
+        while (!text.empty()) {
+            const auto count = ::write(terminal_, text.data(), text.size());
+            if (count < 0 && errno == EAGAIN) {
+                pollfd writable{terminal_, POLLOUT, 0};
+                ASSERT_EQ(::poll(&writable, 1, 60000), 1);
+                continue;
+            }
+            ASSERT_GT(count, 0);
+            text.remove_prefix(static_cast<std::size_t>(count));
+        }
+    }
+    // Whether the program wrote `text` to its terminal within a minute.
+    bool printed(const std::string& text) {
+        ::fcntl(terminal_, F_SETFL, O_NONBLOCK);
         return waitUntil(
             [&] {
-                output += readAvailable(terminal);
-                return output.find(text) != std::string::npos;
+                char buffer[4096];
+                for (ssize_t count; (count = ::read(terminal_, buffer, sizeof buffer)) > 0;) {
+                    output_.append(buffer, static_cast<std::size_t>(count));
+                }
+                return output_.find(text) != std::string::npos;
             },
             std::chrono::seconds(60));
-    };
-    ASSERT_TRUE(printed(" running")) << output;
-    ASSERT_EQ(::write(terminal, "menu\n", 5), 5);
-    EXPECT_TRUE(printed("menu: Quit Zelvana")) << output;
-    ASSERT_EQ(::write(terminal, "\x04", 1), 1);  // Ctrl-D: the end of the input
-    EXPECT_TRUE(printed("quit")) << output;
+    }
+    // The exit status, once the program ended within a minute.
+    std::optional<int> exitStatus() {
+        int status = 0;
+        if (waitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; },
+                      std::chrono::seconds(60)) &&
+            WIFEXITED(status)) {
+            status_ = WEXITSTATUS(status);
+        }
+        return status_;
+    }
 
-    int status = 0;
-    const bool ended = waitUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; },
-                                 std::chrono::seconds(60));
-    if (!ended) ::kill(pid, SIGKILL);
-    output += readAvailable(terminal);
-    ::close(terminal);
-    ASSERT_TRUE(ended) << output;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-    EXPECT_TRUE(output.ends_with("quit\r\n")) << output;
+    std::string output_;
+
+private:
+    pid_t pid_ = -1;
+    int terminal_ = -1;
+    std::optional<int> status_;
+};
+
+TEST_F(TerminalTest, ControlDQuitsWithTheMenuOpen) {
+    ASSERT_TRUE(printed(" running")) << output_;
+    type("menu\n");
+    EXPECT_TRUE(printed("menu: Quit Zelvana")) << output_;
+    type("\x04");  // Ctrl-D: the end of the input
+    EXPECT_TRUE(printed("quit\r\n")) << output_;
+    EXPECT_EQ(exitStatus(), 0) << output_;
+    EXPECT_TRUE(output_.ends_with("quit\r\n")) << output_;
+}
+
+// The program holds no more of a line than a mebibyte, yet counts it whole.
+TEST_F(TerminalTest, ALineOverAMebibyteIsRefusedWithItsWholeLength) {
+    makeRaw();
+    ASSERT_TRUE(printed(" running")) << output_;
+    type(std::string(1024 * 1024 + 3, 'a') + "\nquit\n");
+    EXPECT_TRUE(printed("quit\n")) << output_;
+    EXPECT_NE(output_.find("terminal line 1: the line holds 1048579 bytes, more than the 1048576 "
+                           "(1 MiB) a line may hold\n"),
+              std::string::npos)
+        << output_;
+    EXPECT_EQ(exitStatus(), 1) << "a refused line";
 }
 
 }  // namespace

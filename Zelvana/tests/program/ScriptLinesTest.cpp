@@ -78,6 +78,26 @@ TEST_F(ProgramTest, ALineOverAMebibyteIsRefusedWithItsLength) {
     EXPECT_EQ(ended.status, 1);
 }
 
+// Cut at the NUL where the file is opened, the picture would land on the
+// notes: a path holding a control character is refused and nothing written,
+// on the command line too.
+TEST_F(ProgramTest, APathHoldingAControlCharacterIsRefusedAndNothingWritten) {
+    const auto notes = write("notes.txt", "the person's notes");
+    const auto ended = play("snapshot " + notes.string() + std::string(1, '\0') + ".png\n");
+    EXPECT_EQ(ended.errors, "script line 1: \"" + notes.string() +
+                                "\\u0000.png\" holds a control character (U+0000), which no "
+                                "file path may hold\n");
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(contents(notes), "the person's notes");
+
+    const auto refused = run({"--script", notes.string() + "\x1b.script"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.errorLines().at(0),
+              "--script \"" + notes.string() +
+                  "\\u001b.script\" holds a control character (U+001B), which no file path may "
+                  "hold");
+}
+
 // The panel searches by each key's own character: é is opt+e, then e.
 TEST_F(ProgramTest, ASpaceRenamedWithAnAccentIsFoundTypingItWithOrWithout) {
     const auto ended = play(

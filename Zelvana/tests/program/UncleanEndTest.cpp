@@ -125,9 +125,10 @@ TEST_F(ProgramTest, AFirstPlainLaunchStartsOnTheBuiltInDeskAndSaysSo) {
     const auto shown = first.outputLines();
     EXPECT_NE(std::ranges::find(shown, std::string("menu: Quit Zelvana")), shown.end())
         << first.output;
-    const auto said = first.errorLines();
-    ASSERT_EQ(said.size(), 1U) << first.errors;
-    EXPECT_NE(said[0].find("--desktop"), std::string::npos);
+    EXPECT_EQ(first.errors,
+              "zelvana: no desktop was given (--desktop FILE) nor saved, so the machine starts "
+              "on the built-in one, examples/desktop.json\n")
+        << "nothing saved is no saved desk that cannot be reached";
 
     const auto next = run({"--script", write("menu.script", "wait 10\n").string()});
     EXPECT_EQ(next.errors, "") << "the desk it left was saved";
