@@ -240,7 +240,8 @@ std::variant<std::size_t, std::string> spacesSeen(const std::string& output,
         });
         if (again) finish();
         if (report.empty()) reportLine = number;
-        ReportLine parsed{match[1].str()};
+        ReportLine parsed;
+        parsed.display = match[1].str();
         if (match[2].matched) {
             parsed.shown = std::stoul(match[2].str());
             parsed.count = std::stoul(match[3].str());
