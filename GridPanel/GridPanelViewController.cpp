@@ -15,7 +15,6 @@
 #include "GridPanel/KeySymbols.hpp"
 #include "GridPanel/TitlePrefix.hpp"
 #include "Logging/Logging.hpp"
-#include "Logging/UnicodeText.hpp"
 #include "platform/appkit/Event.hpp"
 #include "platform/appkit/Screen.hpp"
 #include "platform/appkit/TextView.hpp"
@@ -616,7 +615,7 @@ bool GridPanelViewController::typeToSelect(std::uint16_t keyCode) {
         selectNumber(*digit);
         if (newSelection) return true;
     }
-    searchTitles(logging::UnicodeText::lowerCased(*text));
+    searchTitles(*text);
     return newSelection.has_value();
 }
 
@@ -701,7 +700,7 @@ void GridPanelViewController::controlTextDidChange(platform::TextField& field) {
     platform::assertMainThread();
     const std::string text = field.stringValue();
     if (platform::TextView* editor = field.currentEditor()) editor->selectAll();
-    searchTitles(logging::UnicodeText::lowerCased(text));
+    searchTitles(text);
 }
 
 void GridPanelViewController::move(Directional direction) {

@@ -100,7 +100,7 @@ public:
     // grid has fewer.
     void selectNumber(std::int64_t n);
     // Highlights the first titled cell from the top whose title starts with
-    // `prefix`, passing over the one already highlighted.
+    // `prefix`, both lower-cased, passing over the one already highlighted.
     void searchTitles(const std::string& prefix);
     // The search field's text searches the titles and is selected, so the
     // next typed character replaces it.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <ranges>
 
 #include "platform/appkit/GraphicsContext.hpp"
 
@@ -40,29 +41,18 @@ TEST(ImageUtilTest, ResizingFitsTheLongerSideOnlyWhenNeeded) {
     EXPECT_EQ(redrawn.pixelAt(31, 31), kRed);
 }
 
-// How far the red of one row's pixels ranges.
-int spread(const Image& image, int row) {
-    int least = 255, most = 0;
-    for (int x = 0; x < image.pixelsWide(); ++x) {
-        least = std::min<int>(least, image.pixelAt(x, row).red);
-        most = std::max<int>(most, image.pixelAt(x, row).red);
-    }
-    return most - least;
-}
-
 // Stripes a pixel wide shrunk to an icon: the low filter takes the nearest
 // pixels of each place, so the stripes beat; the default averages them to
 // an even grey.
 TEST(ImageUtilTest, ResizingSamplesWithTheLowFilterWhereTheDefaultAverages) {
     Image stripes(Size{200, 100});
-    auto& pixels = stripes.pixels();
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = i % 2 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 0, 255};
+    for (std::size_t i = 0; i < stripes.pixels().size(); ++i) {
+        stripes.pixels()[i] = i % 2 ? Pixel{255, 255, 255, 255} : Pixel{0, 0, 0, 255};
     }
     const auto drawnWith = [&](platform::ImageInterpolation interpolation) {
         Image icon(Size{32, 16});
         {
-            platform::GraphicsContext context(icon);
+            platform::GraphicsContext context(icon);  // drawn into the icon as it ends
             context.setImageInterpolation(interpolation);
             context.drawImage(stripes, platform::Rect{{}, icon.size()},
                               platform::Rect{{}, stripes.size()},
@@ -70,10 +60,18 @@ TEST(ImageUtilTest, ResizingSamplesWithTheLowFilterWhereTheDefaultAverages) {
         }
         return icon;
     };
+    // How far the reds of the middle row range.
+    const auto spread = [](const Image& icon) {
+        const auto [least, most] =
+            std::ranges::minmax(std::views::iota(0, 32) | std::views::transform([&](int x) {
+                                    return icon.pixelAt(x, 8).red;
+                                }));
+        return most - least;
+    };
     const Image resized = ImageUtil::resized(stripes, 32);
     ASSERT_EQ(resized.size(), (Size{32, 16}));
-    EXPECT_GT(spread(resized, 8), 128);
-    EXPECT_LT(spread(drawnWith(platform::ImageInterpolation::defaultInterpolation), 8), 32);
+    EXPECT_GT(spread(resized), 128);
+    EXPECT_LT(spread(drawnWith(platform::ImageInterpolation::defaultInterpolation)), 32);
     EXPECT_EQ(resized, drawnWith(platform::ImageInterpolation::low));
 }
 

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/foundation/Utf8.hpp"
+#include "platform/foundation/TerminalText.hpp"
 
 namespace zelvana::driver {
 
@@ -69,19 +69,12 @@ std::string CommandLine::usage(const std::string& program) {
 }
 
 std::optional<std::string> pathRefusal(std::string_view path) {
-    for (std::size_t at = 0; at < path.size();) {
-        // Bytes that are not UTF-8 are no control characters.
-        const auto character = platform::utf8::decode(path, at);
-        const char32_t c = character ? character->value : U'\uFFFD';
-        at += character ? character->length : 1;
-        if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) {
-            char code[7];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-            return quoted(std::string(path)) + " holds a control character (" + code +
-                   "), which no file path may hold";
-        }
-    }
-    return std::nullopt;
+    const auto control = platform::firstControlCharacter(path);
+    if (!control) return std::nullopt;
+    char code[7];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*control));
+    return quoted(std::string(path)) + " holds a control character (" + code +
+           "), which no file path may hold";
 }
 
 std::optional<std::string> readTextFile(const std::filesystem::path& path, std::string* error) {

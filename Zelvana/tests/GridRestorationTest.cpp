@@ -71,35 +71,31 @@ TEST_P(IdleSpaces, CloseOnlyWhatStayedUnvisitedForAMonthWhileTheProgramRan) {
     const auto shownSpace = desktop.display(1)->spaces.front();
     const auto hiddenSpace = *desktop.addSpace(1);
     const auto now = platform::Date::now();
-    struct Made {
-        Stored space;
-        CodableSpace record;
-        std::shared_ptr<switcher::SpaceAnchor> anchor;
-    };
-    std::vector<Made> made;
     std::vector<CodableSpace> stored;
+    std::vector<Stored> wanted;
     for (const auto shows : {hiddenSpace, shownSpace}) {
         desktop.switchToSpace(shows);
         clock.advance(400);
         for (const auto& space : GetParam().spaces) {
             if (space.shown != (shows == shownSpace)) continue;
-            auto record = storedFor(screen);
+            auto& record = stored.emplace_back(storedFor(screen));
             if (space.age)
                 record.lastActive = platform::Date{now.sinceReferenceDate - *space.age * kDay};
-            made.push_back(
-                {space, record, switcher::SpaceSwitcher::shared().idAnchors().at(*record.id)});
-            stored.push_back(record);
+            wanted.push_back(space);
         }
     }
+    const auto anchors = switcher::SpaceSwitcher::shared().idAnchors();
 
     const auto grid = restore(stored);
-    for (const auto& [space, record, anchor] : made) {
-        SCOPED_TRACE(*record.id);
-        EXPECT_EQ(grid->space(*record.id) != nullptr, space.kept);
-        EXPECT_EQ(anchor->isClosed(), !space.kept);
-        EXPECT_EQ(logged("inactive for 30 days, closing " + *record.id), !space.kept);
-        if (space.kept && space.age) {
-            EXPECT_EQ(anchor->lastActive(), record.lastActive) << "the stored date";
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const auto& id = *stored[i].id;
+        SCOPED_TRACE(id);
+        const bool kept = wanted[i].kept;
+        EXPECT_EQ(grid->space(id) != nullptr, kept);
+        EXPECT_EQ(anchors.at(id)->isClosed(), !kept);
+        EXPECT_EQ(logged("inactive for 30 days, closing " + id), !kept);
+        if (kept && wanted[i].age) {
+            EXPECT_EQ(anchors.at(id)->lastActive(), stored[i].lastActive) << "the stored date";
         }
     }
 }

@@ -60,4 +60,13 @@ std::string terminalText(std::string_view text, Quotes quotes) {
     return shown;
 }
 
+std::optional<char32_t> firstControlCharacter(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto character = utf8::decode(text, at);
+        if (character && isControl(character->value)) return character->value;
+        at += character ? character->length : 1;
+    }
+    return std::nullopt;
+}
+
 }  // namespace zelvana::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,8 @@ enum class Quotes { keep, escape };
 // U+FFFD, so that no text ends its line early, moves the cursor or recolours
 // what follows. Any thread.
 std::string terminalText(std::string_view text, Quotes quotes = Quotes::keep);
+// The first control character of the text, as terminalText counts them; none
+// when it holds none (bytes that are not UTF-8 are none). Any thread.
+std::optional<char32_t> firstControlCharacter(std::string_view text);
 
 }  // namespace zelvana::platform

@@ -29,6 +29,9 @@ TEST(CommandLineTest, TakesEachOptionOnceAndRefusesTheRestNamingIt) {
         {{"--desktop", "desk.json", "--script"}, "--script needs a file"},
         {{"--desktop", "desk.json", "--desktop", "desk.json"}, "--desktop is given twice"},
         {{"--script", "a", "--help", "--script", "b"}, "--script is given twice"},
+        {{"--script", "a\x1b.script"},
+         "--script \"a\x1b.script\" holds a control character (U+001B), which no file path may "
+         "hold"},
     };
     for (const auto& row : rows) {
         const auto refused = parse(row.arguments);

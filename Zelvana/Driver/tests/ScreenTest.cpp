@@ -340,10 +340,7 @@ TEST_F(ScreenTest, TheDockCoversTheAnchorLabelsUnderItAndTakesTheirClicks) {
 TEST_F(ScreenTest, ATitledCellWithWindowsKeepsItsTitleInACrowdedPanelAfterARelaunch) {
     begin(40);
     addApplication(402, "Safari");
-    platform::DesktopWindow window;
-    window.ownerPID = 402;
-    window.bounds = platform::Rect::make(100, 100, 900, 600);
-    desktop.addWindow(window);
+    desktop.addWindow({0, 402, "Safari", 0, platform::Rect::make(100, 100, 900, 600)});
     ASSERT_TRUE(tapShow());
     for (const char* line : {"press opt+return", "type Home", "press return", "press escape"}) {
         run({line});

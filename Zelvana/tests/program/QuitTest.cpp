@@ -177,45 +177,33 @@ protected:
         pid_ = ::forkpty(&terminal_, nullptr, nullptr, nullptr);
         ASSERT_GE(pid_, 0);
         if (pid_ == 0) {
+            const std::string desktop = (kExamples / "desktop.json").string();
             if (::chdir(workFolder().c_str()) == 0) {
-                const std::string desktop = (kExamples / "desktop.json").string();
                 ::execl(kProgram.c_str(), kProgram.c_str(), "--desktop", desktop.c_str(), nullptr);
             }
             ::_exit(127);
         }
+        ::fcntl(terminal_, F_SETFL, O_NONBLOCK);
     }
     ~TerminalTest() override {
-        if (pid_ > 0 && !status_) {
+        if (pid_ > 0) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
         if (terminal_ >= 0) ::close(terminal_);
     }
 
-    // Bytes pass as they are, unechoed: the line discipline would hold at
-    // most 4096 of a line.
-    void makeRaw() const {
-        termios mode{};
-        ASSERT_EQ(::tcgetattr(terminal_, &mode), 0);
-        ::cfmakeraw(&mode);
-        ASSERT_EQ(::tcsetattr(terminal_, TCSANOW, &mode), 0);
-    }
-    // As fast as the program takes it.
     void type(std::string_view text) const {
         while (!text.empty()) {
+            pollfd writable{terminal_, POLLOUT, 0};
+            ASSERT_EQ(::poll(&writable, 1, 60000), 1);
             const auto count = ::write(terminal_, text.data(), text.size());
-            if (count < 0 && errno == EAGAIN) {
-                pollfd writable{terminal_, POLLOUT, 0};
-                ASSERT_EQ(::poll(&writable, 1, 60000), 1);
-                continue;
-            }
-            ASSERT_GT(count, 0);
-            text.remove_prefix(static_cast<std::size_t>(count));
+            ASSERT_TRUE(count > 0 || errno == EAGAIN);
+            text.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
         }
     }
     // Whether the program wrote `text` to its terminal within a minute.
     bool printed(const std::string& text) {
-        ::fcntl(terminal_, F_SETFL, O_NONBLOCK);
         return waitUntil(
             [&] {
                 char buffer[4096];
@@ -229,20 +217,19 @@ protected:
     // The exit status, once the program ended within a minute.
     std::optional<int> exitStatus() {
         int status = 0;
-        if (waitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; },
-                      std::chrono::seconds(60)) &&
-            WIFEXITED(status)) {
-            status_ = WEXITSTATUS(status);
+        if (!waitUntil([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; },
+                       std::chrono::seconds(60))) {
+            return std::nullopt;
         }
-        return status_;
+        pid_ = -1;
+        return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
     }
 
+    int terminal_ = -1;
     std::string output_;
 
 private:
     pid_t pid_ = -1;
-    int terminal_ = -1;
-    std::optional<int> status_;
 };
 
 TEST_F(TerminalTest, ControlDQuitsWithTheMenuOpen) {
@@ -255,9 +242,13 @@ TEST_F(TerminalTest, ControlDQuitsWithTheMenuOpen) {
     EXPECT_TRUE(output_.ends_with("quit\r\n")) << output_;
 }
 
-// The program holds no more of a line than a mebibyte, yet counts it whole.
+// Held only up to a mebibyte, a line is still counted whole. Raw, the
+// terminal passes it on unechoed, past the 4096 bytes a cooked line holds.
 TEST_F(TerminalTest, ALineOverAMebibyteIsRefusedWithItsWholeLength) {
-    makeRaw();
+    termios mode{};
+    ASSERT_EQ(::tcgetattr(terminal_, &mode), 0);
+    ::cfmakeraw(&mode);
+    ASSERT_EQ(::tcsetattr(terminal_, TCSANOW, &mode), 0);
     ASSERT_TRUE(printed(" running")) << output_;
     type(std::string(1024 * 1024 + 3, 'a') + "\nquit\n");
     EXPECT_TRUE(printed("quit\n")) << output_;

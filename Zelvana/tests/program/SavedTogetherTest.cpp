@@ -124,105 +124,78 @@ TEST_F(SavedTogetherTest, AKillSoonAfterARenameKeepsEverySpace) {
     }
 }
 
-// A disk of 1 MB mounted on a folder, for as long as it lives.
-class SmallDisk {
-public:
-    explicit SmallDisk(fs::path folder) : folder_(std::move(folder)) {
-        mounted_ = ::mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=1m") == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-    bool mounted() const { return mounted_; }
-    void fill() const {
-        std::ofstream filler(folder_ / "filler", std::ios::binary);
-        const std::string block(4096, '\0');
-        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())).flush()) {
-        }
-    }
-    void free() const { fs::remove(folder_ / "filler"); }
-
-private:
-    fs::path folder_;
-    bool mounted_ = false;
-};
-
-// A fault that clears while the program runs, against what the next plain
-// launch shows: the person's earlier names, and what was made once the disk
-// was back.
-struct ClearingFault {
-    const char* name;
-    const char* folder;
-    enum { fileInPlaceAtLaunch, diskFillsAndFrees } fault;
-    // What standard error says of it.
-    const char* said;
-    // The run's status; minus SIGKILL when killed 2 s after the disk is freed.
-    int status;
-    const char* nextLaunch;
-};
-
-void PrintTo(const ClearingFault& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class ClearingFaultTest : public SavedTogetherTest,
-                          public ::testing::WithParamInterface<ClearingFault> {};
-
-// Once the launch is over and the fault is in place, goes to another space
-// and back and names the third space "Late".
+// Once the launch is over, goes to another space and back and names the
+// third space "Late".
 constexpr const char* kNameTheThird =
     "wait 1500\nmenu\npress escape\nwait 3000\nswitch 1 2\nwait 400\nswitch 1 1\nwait 400\n"
     "menu Show Zelvana\nwait 300\npress right\npress right\npress opt+return\nwait 300\n"
     "type Late\npress return\npanel\n";
 
-TEST_P(ClearingFaultTest, TheNextLaunchShowsWhatThePersonMade) {
-    const auto& row = GetParam();
-    const auto folder = folders.path(row.folder);
-    const bool fills = row.fault == ClearingFault::diskFillsAndFrees;
-    std::optional<SmallDisk> disk;
-    if (fills && !disk.emplace(folder).mounted()) GTEST_SKIP() << "no disk can be mounted here";
-    nameTheSecond();
-    const fs::path away = folder.string() + ".away";
-    if (!fills) {
+// A file this run could not read, back during the run, is not written over:
+// the next launch shows the person's earlier names.
+TEST_F(SavedTogetherTest, AFileUnreachableAtLaunchIsNotWrittenOverOnceBack) {
+    const struct {
+        const char* folder;
+        const char* said;
+    } faults[] = {
+        {"config/zelvana/preferences",
+         "zelvana: user defaults: the domain com.quorrim.Zelvana cannot be reached ("},
+        {"data/Saved Application State", "zelvana: the saved windows cannot be reached ("},
+    };
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(fault.folder);
+        fs::remove_all(folders.config());
+        fs::remove_all(folders.data());
+        nameTheSecond();
+        const auto folder = folders.path(fault.folder);
+        const fs::path away = folder.string() + ".away";
         fs::rename(folder, away);
         std::ofstream(folder) << "not a folder";
-    }
-    const std::string ending = fills ? "wait 60000\n" : "press escape\nwait 300\nquit\n";
-    auto& faulty = start({"--script", write("fault.script", kNameTheThird + ending).string()});
-    waitForLine(faulty, "menu: ");
-    if (fills) {
-        disk->fill();
-        waitForLine(faulty, R"(3 "Late")");
-        disk->free();
-        std::this_thread::sleep_for(2s);
-        faulty.killNow();
-    } else {
+        auto& faulty =
+            start({"--script", write("fault.script",
+                                     std::string(kNameTheThird) + "press escape\nwait 300\nquit\n")
+                                   .string()});
+        waitForLine(faulty, "menu: ");
         fs::remove(folder);
         fs::rename(away, folder);
+        const auto ended = wait(faulty);
+        EXPECT_EQ(ended.status, 3) << ended.errors;
+        EXPECT_NE(ended.errors.find(fault.said), std::string::npos) << ended.errors;
+        EXPECT_EQ(rowAtNextLaunch(), kAsNamed) << lastErrors_;
     }
-    const auto ended = wait(faulty);
-    EXPECT_EQ(ended.status, row.status) << ended.errors;
-    EXPECT_NE(ended.errors.find(row.said), std::string::npos) << ended.errors;
-    EXPECT_EQ(rowAtNextLaunch(), row.nextLaunch) << lastErrors_;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ClearingFaultTest,
-    ::testing::Values(
-        ClearingFault{"PreferencesUnreachableAtLaunch", "config/zelvana/preferences",
-                      ClearingFault::fileInPlaceAtLaunch,
-                      "zelvana: user defaults: the domain com.quorrim.Zelvana cannot be reached (",
-                      3, kAsNamed},
-        ClearingFault{"SavedWindowsUnreachableAtLaunch", "data/Saved Application State",
-                      ClearingFault::fileInPlaceAtLaunch,
-                      "zelvana: the saved windows cannot be reached (", 3, kAsNamed},
-        ClearingFault{"DiskFullThenFreedAndKilledTwoSecondsLater", "data",
-                      ClearingFault::diskFillsAndFrees, " not saved: ", -SIGKILL,
-                      R"(panel: row 1: 1 (current) | 2 "Mail" | 3 "Late")"}),
-    [](const auto& info) { return std::string(info.param.name); });
+// What a full disk held lands soon after it is freed, so a kill 2 s later
+// loses nothing.
+TEST_F(SavedTogetherTest, AKillSoonAfterAFullDiskIsFreedKeepsWhatWasHeld) {
+    const auto data = folders.data();
+    if (::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "no disk can be mounted here";
+    }
+    const struct Unmount {
+        fs::path folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{data};
+    nameTheSecond();
+    auto& faulty = start(
+        {"--script", write("fault.script", kNameTheThird + std::string("wait 60000\n")).string()});
+    waitForLine(faulty, "menu: ");
+    {
+        std::ofstream filler(data / "filler", std::ios::binary);
+        const std::string block(4096, '\0');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())).flush()) {
+        }
+    }
+    waitForLine(faulty, R"(3 "Late")");
+    fs::remove(data / "filler");
+    std::this_thread::sleep_for(2s);
+    faulty.killNow();
+    const auto ended = wait(faulty);
+    EXPECT_EQ(ended.status, -SIGKILL) << ended.errors;
+    EXPECT_NE(ended.errors.find(" not saved: "), std::string::npos) << ended.errors;
+    EXPECT_EQ(rowAtNextLaunch(), R"(panel: row 1: 1 (current) | 2 "Mail" | 3 "Late")")
+        << lastErrors_;
+}
 
 }  // namespace
 }  // namespace zelvana::core::test

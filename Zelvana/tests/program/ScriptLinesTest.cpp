@@ -79,8 +79,7 @@ TEST_F(ProgramTest, ALineOverAMebibyteIsRefusedWithItsLength) {
 }
 
 // Cut at the NUL where the file is opened, the picture would land on the
-// notes: a path holding a control character is refused and nothing written,
-// on the command line too.
+// notes: a path holding a control character is refused and nothing written.
 TEST_F(ProgramTest, APathHoldingAControlCharacterIsRefusedAndNothingWritten) {
     const auto notes = write("notes.txt", "the person's notes");
     const auto ended = play("snapshot " + notes.string() + std::string(1, '\0') + ".png\n");
@@ -89,13 +88,6 @@ TEST_F(ProgramTest, APathHoldingAControlCharacterIsRefusedAndNothingWritten) {
                                 "file path may hold\n");
     EXPECT_EQ(ended.status, 1);
     EXPECT_EQ(contents(notes), "the person's notes");
-
-    const auto refused = run({"--script", notes.string() + "\x1b.script"});
-    EXPECT_EQ(refused.status, 2);
-    EXPECT_EQ(refused.errorLines().at(0),
-              "--script \"" + notes.string() +
-                  "\\u001b.script\" holds a control character (U+001B), which no file path may "
-                  "hold");
 }
 
 // The panel searches by each key's own character: é is opt+e, then e.

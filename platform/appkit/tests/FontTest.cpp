@@ -13,49 +13,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file of the installed Noto Sans face of that slant.
-fs::path notoSansFile(int slant) {
+// The installed file of a face, such as "Noto Sans:style=Italic".
+fs::path installedFile(const char* face) {
     FcConfig* config = makeFontConfig();
-    FcPattern* wanted =
-        FcPatternBuild(nullptr, FC_FAMILY, FcTypeString, "Noto Sans", FC_WEIGHT, FcTypeInteger,
-                       FC_WEIGHT_REGULAR, FC_SLANT, FcTypeInteger, slant, nullptr);
+    FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(face));
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, wanted, &result);
     FcChar8* file = nullptr;
-    fs::path path;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        path = reinterpret_cast<const char*>(file);
-    }
+    const bool found = match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+    const fs::path path = found ? reinterpret_cast<const char*>(file) : "";
     if (match) FcPatternDestroy(match);
     FcPatternDestroy(wanted);
     FcConfigDestroy(config);
     return path;
 }
 
-// A copy of the Noto folder where a release, or a person, named the files
-// otherwise: regular text still finds its upright face. Where it is gone,
-// the line says so and names the italic that draws in its place.
+// Regular text finds its upright face under any file name; where it is
+// gone, the line names the italic that draws in its place.
 TEST(FontTest, FacesAreFoundWhateverTheirFilesAreCalled) {
     const testing::TemporaryFolders folders;
-    const fs::path renamed = folders.path("renamed");
-    const fs::path withoutRegular = folders.path("without-regular");
-    for (const auto& folder : {renamed, withoutRegular}) {
-        fs::create_directories(folder);
-        fs::copy_file(notoSansFile(FC_SLANT_ITALIC), folder / "NotoSans-Italic.ttf");
-    }
-    fs::copy_file(notoSansFile(FC_SLANT_ROMAN), renamed / "Noto Sans (upright).font");
     const NamedFace regular[] = {{"Noto Sans", FC_WEIGHT_REGULAR}};
-    const auto missing = [&](const fs::path& folder) {
-        const std::string folderText = folder.string();
-        FcConfig* config = makeFontConfig({&folderText, 1}, folders.cache().string());
+    // A folder of the italic face and, when named, the upright one in a file
+    // of that name.
+    const auto missing = [&](const std::string& upright) {
+        const std::string folder = folders.path(upright.empty() ? "italic" : "both").string();
+        fs::create_directories(folder);
+        fs::copy_file(installedFile("Noto Sans:style=Italic"), folder + "/NotoSans-Italic.ttf");
+        if (!upright.empty()) {
+            fs::copy_file(installedFile("Noto Sans:style=Regular"), folder + "/" + upright);
+        }
+        FcConfig* config = makeFontConfig({&folder, 1}, folders.cache().string());
         auto lines = missingFaces(config, regular);
         FcConfigDestroy(config);
         return lines;
     };
-    EXPECT_EQ(missing(renamed), std::vector<std::string>{});
-    EXPECT_EQ(missing(withoutRegular),
-              std::vector<std::string>{
-                  "Noto Sans Regular is missing; its text draws in Noto Sans Italic"});
+    EXPECT_EQ(missing("Noto Sans (upright).font"), std::vector<std::string>{});
+    EXPECT_EQ(missing(""), std::vector<std::string>{
+                               "Noto Sans Regular is missing; its text draws in Noto Sans Italic"});
 }
 
 // How dark a word draws: the sum of its pixels' coverage.

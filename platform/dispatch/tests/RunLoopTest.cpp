@@ -188,30 +188,15 @@ TEST(RunLoopIdleJumpTest, IsAWaitThatASignalledSourceComesBefore) {
         RunLoop::main().runUntil([&] { return done; }, 60.0);
         EXPECT_EQ(heard,
                   (std::vector<std::string>{"waits 0", "waits 500", "fired 500", "waits 500"}));
-    }
-    RunLoop::main().resetForTesting();
-}
 
-TEST(RunLoopIdleJumpTest, InAModeRunIsAWaitToo) {
-    RunLoop::main().resetForTesting();
-    {
-        VirtualClock clock(1000.0, VirtualClock::Moves::whenIdle);
-        const TimeInterval start = clock.uptime();
-        std::vector<long> waits;
-        const auto observer = RunLoop::main().addObserver(
-            RunLoopObserver::create(RunLoopActivity::beforeWaiting, true, 0,
-                                    [&](RunLoopObserver&, RunLoopActivity) {
-                                        waits.push_back(
-                                            std::lround((clock.uptime() - start) * 1000));
-                                    }),
-            kCFRunLoopDefaultMode);
-        bool ran = false;
-        mainQueue().asyncAfter(0.25, [&] { ran = true; });
+        heard.clear();
+        mainQueue().asyncAfter(0.25, [&] { at("ran "); });
         EXPECT_EQ(RunLoop::main().runInMode(kCFRunLoopDefaultMode, 1.0, false),
                   RunLoop::RunResult::timedOut);
-        EXPECT_TRUE(ran);
-        // Heard before the jump to the work, the wait after it, and the jump to the end.
-        EXPECT_EQ(waits, (std::vector<long>{0, 250, 250}));
+        // In a mode run too: heard before the jump to the work, the wait after
+        // it, and the jump to the end.
+        EXPECT_EQ(heard,
+                  (std::vector<std::string>{"waits 1500", "ran 1750", "waits 1750", "waits 1750"}));
     }
     RunLoop::main().resetForTesting();
 }

@@ -52,14 +52,25 @@ protected:
     Landed landed;
 };
 
+// A newer write takes the place of its file's newest waiting or held one,
+// never of one with another file's write between them: every step on disk
+// is one a run without the fault made, and the grid never lands before the
+// windows queued ahead of it.
 TEST_F(SaveQueueTest, HeldWritesLandSoonAfterTheFaultInTheOrderMade) {
+    std::promise<void> opened;
+    SaveQueue::write("gate", [gate = opened.get_future().share()] {
+        gate.wait();
+        return true;
+    });
     broken = true;
     save("x", 1);
     save("w", 1);
     save("g", 1);
     save("w", 2);
+    save("w", 3);  // waiting: takes the place of w2
+    opened.set_value();
     SaveQueue::drain();
-    save("w", 3);  // the newest held: it takes the place of the second windows
+    save("w", 4);  // held: takes the place of w3
     pass(10000);
     EXPECT_TRUE(landed.empty());
     EXPECT_GE(tries, 5) << "tried again on its own";
@@ -67,24 +78,7 @@ TEST_F(SaveQueueTest, HeldWritesLandSoonAfterTheFaultInTheOrderMade) {
 
     broken = false;
     pass(2000);
-    // Never a grid before the windows it came after, nor newer windows
-    // before it: every step on the way is one a run without the fault made.
-    EXPECT_EQ(landed, (Landed{"x1", "w1", "g1", "w3"}));
-}
-
-TEST_F(SaveQueueTest, AWaitingWriteTakesThePlaceOfItsFilesOnlyWithNothingBetween) {
-    std::promise<void> opened;
-    SaveQueue::write("gate", [gate = opened.get_future().share()] {
-        gate.wait();
-        return true;
-    });
-    save("w", 1);
-    save("g", 1);
-    save("w", 2);
-    save("w", 3);
-    opened.set_value();
-    SaveQueue::drain();
-    EXPECT_EQ(landed, (Landed{"w1", "g1", "w3"}));
+    EXPECT_EQ(landed, (Landed{"x1", "w1", "g1", "w4"}));
 }
 
 TEST(SaveQueueAtExit, WhatIsHeldLandsBeforeTheProcessEnds) {
