@@ -13,6 +13,7 @@
 
 #include "platform/dispatch/Clock.hpp"
 #include "platform/foundation/PropertyListSerialization.hpp"
+#include "platform/foundation/SaveQueue.hpp"
 #include "platform/foundation/SystemFolders.hpp"
 #include "platform/testing/TemporaryFolders.hpp"
 
@@ -111,6 +112,7 @@ TEST_F(UserDefaultsTest, SuiteDomainWinsOverGlobalOverRegistration) {
 TEST_F(UserDefaultsTest, TypedGettersConvertLikeFoundation) {
     UserDefaults defaults("com.example.Suite");
     defaults.set("int", 3);
+    defaults.set("negative", -1);
     defaults.set("real", 2.75);
     defaults.set("true", true);
     defaults.set("yes", "YES");
@@ -121,6 +123,7 @@ TEST_F(UserDefaultsTest, TypedGettersConvertLikeFoundation) {
     defaults.set("list", PropertyArray{1});
 
     EXPECT_TRUE(defaults.boolForKey("int"));
+    EXPECT_TRUE(defaults.boolForKey("negative"));
     EXPECT_FALSE(defaults.boolForKey("list"));
 
     EXPECT_EQ(defaults.integerForKey("real"), 2);
@@ -285,6 +288,20 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsTheValueInMemory) {
 
     fs::remove(preferences);
     EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(PropertyListSerialization::readXmlFile(suiteFile()),
+              PropertyValue(PropertyDictionary{{"k", 1}}));
+}
+
+// The value in memory is already the one set, but the file does not hold it.
+TEST_F(UserDefaultsTest, AValueSetAgainAfterAFailedWriteIsWritten) {
+    writeText(preferences, "not a folder");
+    UserDefaults defaults("com.example.Suite");
+    defaults.set("k", 1);
+    SaveQueue::drain();
+    fs::remove(preferences);
+
+    defaults.set("k", 1);
+    SaveQueue::drain();
     EXPECT_EQ(PropertyListSerialization::readXmlFile(suiteFile()),
               PropertyValue(PropertyDictionary{{"k", 1}}));
 }
