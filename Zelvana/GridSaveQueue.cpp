@@ -32,8 +32,10 @@ void GridSaveQueue::save(StoredRecords records) {
             return;
         }
         auto displays = referencedDisplays(spaces);
+        platform::PropertyValue value(*text);
         hand(*pending, weak,
-             Write{ticket, std::move(spaces), std::move(*text), std::move(displays)});
+             Write{ticket, std::move(spaces), std::move(*text), std::move(value),
+                   std::move(displays)});
     });
 }
 
@@ -57,7 +59,7 @@ void GridSaveQueue::clear() {
     const auto ticket = newest_->fetch_add(1) + 1;
     // A clear is never skipped: a save asked for after it lands after it.
     queue_.async([ticket, pending = pending_, weak = weakThis_.ref()] {
-        hand(*pending, weak, Write{ticket, std::nullopt, {}, {}});
+        hand(*pending, weak, Write{ticket, std::nullopt, {}, {}, {}});
     });
 }
 
@@ -91,7 +93,7 @@ void GridSaveQueue::landWrites() {
             write.spaces = GlobalDefaults::grid().adoptWrittenValue(std::nullopt, "");
             GlobalDefaults::screens().setValue("");
         } else if (newest_->load() == write.ticket) {  // else a newer save or a clear follows
-            defaults.set(key, platform::PropertyValue(write.text));
+            defaults.set(key, write.value);
             // The records the setting held take the place of the ones it takes.
             write.spaces = GlobalDefaults::grid().adoptWrittenValue(std::move(write.spaces),
                                                                     std::move(write.text));

@@ -14,6 +14,7 @@
 #include "Zelvana/CodableSpace.hpp"
 #include "platform/core/Weak.hpp"
 #include "platform/dispatch/Queue.hpp"
+#include "platform/foundation/PropertyList.hpp"
 
 namespace zelvana::core {
 
@@ -55,6 +56,9 @@ private:
         std::uint64_t ticket = 0;
         std::optional<std::vector<CodableSpace>> spaces;
         std::string text;
+        // The text as the user defaults hold it, made here so that setting
+        // it copies nothing on the main queue.
+        platform::PropertyValue value;
         // The displays the spaces have cells on, gathered off the main queue.
         std::set<DisplayNumber> displays;
     };

@@ -89,8 +89,9 @@ public:
     // Runs on the main queue before the application delegate hears that
     // launching finished: saved windows are handed to their restorers.
     virtual void applicationWillFinishLaunching() = 0;
-    // Runs when the application terminates, after its delegate heard it:
-    // restorable windows are saved when they are kept.
+    // Runs when the application terminates, before its delegate hears it, so
+    // that what the delegate saves last, which may name them, is saved after
+    // them: restorable windows are saved when they are kept.
     virtual void applicationWillTerminate(WindowsAtQuit windows) = 0;
 };
 

@@ -435,7 +435,7 @@ private:
     std::uint64_t add(const PropertyValue& value) {
         const std::uint64_t index = objects_.size();
         objects_.emplace_back();
-        std::visit([&](const auto& v) { encode(index, v); }, value.storage());
+        value.visit([&](const auto& v) { encode(index, v); });
         return index;
     }
 

@@ -2,8 +2,30 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
+
+#include "platform/foundation/Utf8.hpp"
 
 namespace zelvana::platform {
+
+PropertyValue::Text::Text(std::string text)
+    : text(std::move(text)), isUtf8(utf8::isValid(this->text)) {}
+
+const PropertyDictionary& PropertyValue::emptyDictionary() {
+    // Never let go of, so that values in statics may outlive it.
+    static const auto* empty = new PropertyDictionary();
+    return *empty;
+}
+
+bool PropertyValue::operator==(const PropertyValue& other) const {
+    if (storage_.index() != other.storage_.index()) return false;
+    return std::visit(
+        [&other](const auto& held) {
+            const auto& theirs = std::get<std::decay_t<decltype(held)>>(other.storage_);
+            return held == theirs || contents(held) == contents(theirs);
+        },
+        storage_);
+}
 
 std::optional<double> PropertyValue::asDouble() const {
     if (const bool* b = boolValue()) return *b ? 1.0 : 0.0;

@@ -232,29 +232,8 @@ std::string realText(double value) {
 
 // ---- text ----
 
-// Printable ASCII, nearly all of a stored grid's hundreds of kilobytes, is
-// passed over without decoding.
-bool isPrintableAscii(char c) {
-    return c >= 0x20 && c < 0x7F;
-}
-
-// Whether the text is UTF-8 whose every character passes `passes`.
-template <typename Test>
-bool allCharacters(std::string_view text, Test passes) {
-    for (std::size_t at = 0; at < text.size();) {
-        if (isPrintableAscii(text[at])) {
-            ++at;
-            continue;
-        }
-        const auto point = utf8::decode(text, at);
-        if (!point || !passes(point->value)) return false;
-        at += point->length;
-    }
-    return true;
-}
-
 bool isUtf8(std::string_view text) {
-    return allCharacters(text, [](char32_t) { return true; });
+    return utf8::isValid(text);
 }
 
 // The characters an XML 1.0 document may hold, raw or as a reference.
@@ -263,7 +242,7 @@ bool isXmlCharacter(char32_t c) {
 }
 
 bool xmlCarries(std::string_view text) {
-    return allCharacters(text, isXmlCharacter);
+    return utf8::allCharacters(text, isXmlCharacter);
 }
 
 // ---- XML writing ----
@@ -362,7 +341,7 @@ private:
     }
 
     void write(const PropertyValue& value, int depth) {
-        std::visit([&](const auto& v) { writeValue(v, depth); }, value.storage());
+        value.visit([&](const auto& v) { writeValue(v, depth); });
     }
 
     void writeValue(bool v, int depth) { emptyElement(depth, v ? "true" : "false"); }
@@ -401,20 +380,17 @@ private:
     std::string out_;
 };
 
-// Whether every date can be written, and every text is UTF-8: as `text`
-// says, or holding only what XML carries.
-struct WritabilityCheck {
-    bool (*text)(std::string_view);
-
+// Whether every date can be written, and every text holds only what XML carries.
+struct XmlWritabilityCheck {
     bool operator()(Date v) const { return isWritableDate(v); }
-    bool operator()(const std::string& v) const { return text(v); }
+    bool operator()(const std::string& v) const { return xmlCarries(v); }
     bool operator()(const PropertyArray& array) const {
         return std::all_of(array.begin(), array.end(),
-                           [this](const auto& item) { return std::visit(*this, item.storage()); });
+                           [this](const auto& item) { return item.visit(*this); });
     }
     bool operator()(const PropertyDictionary& dictionary) const {
         return std::all_of(dictionary.begin(), dictionary.end(), [this](const auto& member) {
-            return text(member.first) && std::visit(*this, member.second.storage());
+            return xmlCarries(member.first) && member.second.visit(*this);
         });
     }
     template <typename Scalar>
@@ -460,8 +436,9 @@ private:
         if (tag == "true") return PropertyValue(true);
         if (tag == "false") return PropertyValue(false);
         if (tag == "string") {
-            if (!isUtf8(text)) return failed("a <string> is not UTF-8");
-            return PropertyValue(text);
+            PropertyValue string(text);
+            if (!string.isUtf8String()) return failed("a <string> is not UTF-8");
+            return string;
         }
         if (tag == "integer") return converted(parseInteger(text), tag, text);
         if (tag == "real") return converted(parseReal(text), tag, text);
@@ -650,7 +627,7 @@ struct JsonWriting {
     bool operator()(const PropertyArray& array) const {
         out.beginArray();
         for (const auto& item : array) {
-            if (!std::visit(*this, item.storage())) return false;
+            if (!item.visit(*this)) return false;
         }
         out.endArray();
         return true;
@@ -659,7 +636,7 @@ struct JsonWriting {
         out.beginObject();
         for (const auto& [key, item] : dictionary) {
             out.key(key);
-            if (!std::visit(*this, item.storage())) return false;
+            if (!item.visit(*this)) return false;
         }
         out.endObject();
         return true;
@@ -705,11 +682,20 @@ std::optional<PropertyValue> readXmlFile(const std::filesystem::path& path, std:
 }
 
 bool isWritable(const PropertyValue& value) {
-    return std::visit(WritabilityCheck{isUtf8}, value.storage());
+    // Each text found whether it is UTF-8 as it was made: a large one is not
+    // read again here.
+    if (value.isString()) return value.isUtf8String();
+    if (const auto* array = value.arrayValue()) return std::ranges::all_of(*array, isWritable);
+    if (const auto* dictionary = value.dictionaryValue()) {
+        return std::ranges::all_of(*dictionary, [](const auto& member) {
+            return isUtf8(member.first) && isWritable(member.second);
+        });
+    }
+    return !value.isDate() || isWritableDate(*value.dateValue());
 }
 
 bool isXmlWritable(const PropertyValue& value) {
-    return std::visit(WritabilityCheck{xmlCarries}, value.storage());
+    return value.visit(XmlWritabilityCheck{});
 }
 
 bool writeXmlFile(const std::filesystem::path& path, const PropertyValue& value,
@@ -755,7 +741,7 @@ std::optional<PropertyValue> parse(const std::string& text, std::string* error) 
 // Dictionaries are ordered maps, so keys always come out sorted.
 std::optional<std::string> serialize(const PropertyValue& value, WritingOptions /*options*/) {
     JSONText::Writer out;
-    if (!std::visit(JsonWriting{out}, value.storage()) || out.failed()) return std::nullopt;
+    if (!value.visit(JsonWriting{out}) || out.failed()) return std::nullopt;
     return out.take();
 }
 

@@ -42,8 +42,9 @@ void logLine(const std::string& message) {
 // A persistent domain: one property-list file and its contents in memory.
 // Memory changes under the defaults lock, which also queues a copy for the
 // save queue, so the caller never waits on the disk and the file follows the
-// order of every other saved file. A write that finds a newer copy already
-// on disk leaves it.
+// order of every other saved file. The copy shares the values, which never
+// change, so a change costs the caller the domain's keys, not its texts. A
+// write that finds a newer copy already on disk leaves it.
 struct Domain {
     std::string name;
     std::optional<fs::path> path;  // absent when there is no preferences folder

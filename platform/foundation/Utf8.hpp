@@ -31,4 +31,29 @@ inline std::optional<CodePoint> decode(std::string_view text, std::size_t at) {
     return CodePoint{value, length};
 }
 
+// Printable ASCII, nearly all of a stored grid's hundreds of kilobytes, is
+// passed over without decoding.
+inline bool isPrintableAscii(char c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
+// Whether the text is UTF-8 whose every character passes `passes`.
+template <typename Test>
+bool allCharacters(std::string_view text, Test passes) {
+    for (std::size_t at = 0; at < text.size();) {
+        if (isPrintableAscii(text[at])) {
+            ++at;
+            continue;
+        }
+        const auto point = decode(text, at);
+        if (!point || !passes(point->value)) return false;
+        at += point->length;
+    }
+    return true;
+}
+
+inline bool isValid(std::string_view text) {
+    return allCharacters(text, [](char32_t) { return true; });
+}
+
 }  // namespace zelvana::platform::utf8

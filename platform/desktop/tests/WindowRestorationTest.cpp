@@ -3,15 +3,19 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/appkit/MenuItem.hpp"
 #include "platform/appkit/Panel.hpp"
 #include "platform/desktop/tests/DesktopFixture.hpp"
 #include "platform/foundation/FileManager.hpp"
+#include "platform/foundation/SaveQueue.hpp"
 #include "platform/foundation/UserDefaults.hpp"
 #include "platform/simulator/RestorableWindows.hpp"
+#include "platform/simulator/RunningSave.hpp"
 #include "platform/simulator/SavedFiles.hpp"
 #include "platform/simulator/SavedWindow.hpp"
 
@@ -263,6 +267,40 @@ TEST_F(WindowRestorationTest,
         EXPECT_EQ(restorer.panels.size(), quit.restored)
             << quit.alwaysKeepsWindows << " " << (quit.sender == &alternateQuit);
     }
+}
+
+// The grid the application saves last names the saved windows: they are
+// queued first, so a kill between the two writes leaves no grid without them.
+TEST_F(WindowRestorationTest, AtQuitTheWindowsAreQueuedBeforeWhatTheDelegateSavesLast) {
+    UserDefaults::globalDomain().set("NSQuitAlwaysKeepsWindows", true);
+    auto panel = makePanel("A", Rect::make(0, 0, 10, 10));
+    panel->orderFront(nullptr);
+    struct SavingDelegate : ApplicationDelegate {
+        std::optional<bool> windowsOnDisk;
+        void applicationWillTerminate() override {
+            SaveQueue::write("grid", [this] {
+                windowsOnDisk =
+                    FileManager::defaultManager().fileExists(*RestorableWindows::savedStateFile());
+                return true;
+            });
+        }
+    } delegate;
+    Application::shared().setDelegate(&delegate);
+    Application::shared().terminate(nullptr);
+    SaveQueue::drain();
+    EXPECT_EQ(delegate.windowsOnDisk, true);
+}
+
+// The grid's encoder hands its save to the main queue from another thread;
+// a change of the windows made before it is saved before it.
+TEST_F(WindowRestorationTest, AWindowsSaveComesBeforeWorkHandedToTheMainQueueAfterTheChange) {
+    std::vector<std::string> order;
+    RunningSave windows([&order] { order.push_back("windows"); });
+    windows.start();
+    windows.changed();
+    std::thread([&order] { mainQueue().async([&order] { order.push_back("grid"); }); }).join();
+    clock.runPending();
+    EXPECT_EQ(order, (std::vector<std::string>{"windows", "grid"}));
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST_F(UserDefaultsTest, SuiteDomainWinsOverGlobalOverRegistration) {
 TEST_F(UserDefaultsTest, TypedGettersConvertLikeFoundation) {
     UserDefaults defaults("com.example.Suite");
     defaults.set("int", 3);
+    defaults.set("negative", -1);
     defaults.set("real", 2.75);
     defaults.set("true", true);
     defaults.set("yes", "YES");
@@ -122,6 +123,7 @@ TEST_F(UserDefaultsTest, TypedGettersConvertLikeFoundation) {
     defaults.set("list", PropertyArray{1});
 
     EXPECT_TRUE(defaults.boolForKey("int"));
+    EXPECT_TRUE(defaults.boolForKey("negative"));
     EXPECT_FALSE(defaults.boolForKey("list"));
 
     EXPECT_EQ(defaults.integerForKey("real"), 2);
@@ -296,6 +298,20 @@ TEST_F(UserDefaultsTest, SynchronizeIsFalseWhileItsWriteWaitsBehindAnotherFilesF
     defaults.set("k", 1);
     EXPECT_FALSE(defaults.synchronize());
     EXPECT_FALSE(fs::exists(suiteFile()));
+}
+
+// The value in memory is already the one set, but the file does not hold it.
+TEST_F(UserDefaultsTest, AValueSetAgainAfterAFailedWriteIsWritten) {
+    UserDefaults defaults("com.example.Suite");
+    writeText(preferences, "not a folder");
+    defaults.set("k", 1);
+    SaveQueue::drain();
+    fs::remove(preferences);
+
+    defaults.set("k", 1);
+    SaveQueue::drain();
+    EXPECT_EQ(PropertyListSerialization::readXmlFile(suiteFile()),
+              PropertyValue(PropertyDictionary{{"k", 1}}));
 }
 
 TEST_F(UserDefaultsTest, ReadOnlyFolderFailsWithoutLosingTheValue) {
