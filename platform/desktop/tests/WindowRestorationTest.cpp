@@ -278,9 +278,8 @@ TEST_F(WindowRestorationTest, AtQuitTheWindowsAreQueuedBeforeWhatTheDelegateSave
     struct SavingDelegate : ApplicationDelegate {
         std::optional<bool> windowsOnDisk;
         void applicationWillTerminate() override {
-            SaveQueue::write("grid", [this] {
-                windowsOnDisk =
-                    FileManager::defaultManager().fileExists(*RestorableWindows::savedStateFile());
+            SaveQueue::write("grid", [this, windows = *RestorableWindows::savedStateFile()] {
+                windowsOnDisk = FileManager::defaultManager().fileExists(windows);
                 return true;
             });
         }
