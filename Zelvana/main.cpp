@@ -108,6 +108,8 @@ std::string programName(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A request to end that comes before the signals are taken waits for them.
+    platform::TerminationSignals::holdUntilTaken();
     // A closed output is noticed where it is written, not by being killed.
     std::signal(SIGPIPE, SIG_IGN);
     // Made before the signals are taken, so it outlives the quits they ask for.

@@ -1,13 +1,15 @@
 #include "platform/appkit/TerminationSignals.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <thread>
+#include <optional>
 #include <utility>
 
 #include "platform/dispatch/Queue.hpp"
@@ -19,75 +21,69 @@ namespace {
 // A closed terminal (SIGHUP) asks as the system does at shutdown.
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
-// What the handler may touch: a handler may only write to a pipe and use
-// lock-free atomics.
-static_assert(std::atomic<int>::is_always_lock_free);
-std::atomic<int> received{0};
-// The pipe's write end, -1 once it is closing. A handler counts itself in
-// `writing` before it reads the end, so the descriptor is closed, and its
-// number free for reuse, only once no handler can still write to it.
-std::atomic<int> wakeWriteEnd{-1};
-std::atomic<int> writing{0};
-int wakeReadEnd = -1;
-struct sigaction formerActions[std::size(kSignals)];
+// The calling thread's mask before the signals were first held.
+std::optional<sigset_t> formerMask;
 
-constexpr char kQuit = 'q';
-constexpr char kStop = 's';
-
-void onSignal(int signal) {
-    if (received.fetch_add(1) > 0) {
-        // Delivered as soon as this handler returns, the signal now ends the process.
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        return;
+// The signals taken: those not ignored when the program started, since one
+// ignored then (under nohup) stays ignored, as the convention is.
+sigset_t takenSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : kSignals) {
+        struct sigaction current {};
+        ::sigaction(signal, nullptr, &current);
+        if (current.sa_handler != SIG_IGN) sigaddset(&set, signal);
     }
-    const int saved = errno;
-    writing.fetch_add(1);
-    if (const int fd = wakeWriteEnd.load(); fd >= 0) {
-        [[maybe_unused]] const auto written = ::write(fd, &kQuit, 1);
-    }
-    writing.fetch_sub(1);
-    errno = saved;
+    return set;
 }
 
-// The write end, once no handler can write to it any more.
-void closeWriteEnd() {
-    const int fd = wakeWriteEnd.exchange(-1);
-    while (writing.load() > 0) std::this_thread::yield();
-    ::close(fd);
+// Ends the process by `signal`, as if it had not been taken.
+[[noreturn]] void endBy(int signal) {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    sigset_t just;
+    sigemptyset(&just);
+    sigaddset(&just, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &just, nullptr);
+    ::raise(signal);
+    std::_Exit(128 + signal);
 }
 
 }  // namespace
 
+void TerminationSignals::holdUntilTaken() {
+    if (formerMask) return;
+    sigset_t all;
+    sigemptyset(&all);
+    for (const int signal : kSignals) sigaddset(&all, signal);
+    formerMask.emplace();
+    ::pthread_sigmask(SIG_BLOCK, &all, &*formerMask);
+}
+
 TerminationSignals::TerminationSignals(std::function<void()> endEarly)
     : endEarly_(std::move(endEarly)) {
+    holdUntilTaken();
+    const auto taken = takenSignals();
+    signals_ = ::signalfd(-1, &taken, SFD_CLOEXEC);
     int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) std::abort();
-    wakeReadEnd = ends[0];
-    wakeWriteEnd = ends[1];
-    received = 0;
+    if (signals_ < 0 || ::pipe2(ends, O_CLOEXEC) != 0) std::abort();
+    stopReadEnd_ = ends[0];
+    stopWriteEnd_ = ends[1];
     listener_ = std::thread([this] { listen(); });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        // Ignored at start (nohup), a signal stays ignored, as the convention is.
-        ::sigaction(kSignals[i], nullptr, &formerActions[i]);
-        if (formerActions[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);
-    }
 }
 
 TerminationSignals::~TerminationSignals() {
-    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
-        ::sigaction(kSignals[i], &formerActions[i], nullptr);
-    }
-    [[maybe_unused]] const auto written = ::write(wakeWriteEnd.load(), &kStop, 1);
+    constexpr char kStop = 's';
+    [[maybe_unused]] const auto written = ::write(stopWriteEnd_, &kStop, 1);
     listener_.join();
-    // The write end first: a late handler writing to a pipe without a reader
-    // would raise SIGPIPE.
-    closeWriteEnd();
-    ::close(wakeReadEnd);
+    ::close(stopWriteEnd_);
+    ::close(stopReadEnd_);
+    ::close(signals_);
+    // A request still waiting is then handled as it was before.
+    ::pthread_sigmask(SIG_SETMASK, &*formerMask, nullptr);
+    formerMask.reset();
 }
 
 void TerminationSignals::quitBy(std::function<void()> quit) {
@@ -96,10 +92,18 @@ void TerminationSignals::quitBy(std::function<void()> quit) {
 }
 
 void TerminationSignals::listen() {
-    for (char byte = 0;;) {
-        const auto count = ::read(wakeReadEnd, &byte, 1);
-        if (count < 0 && errno == EINTR) continue;
-        if (count <= 0 || byte == kStop) return;
+    pollfd watched[] = {{signals_, POLLIN, 0}, {stopReadEnd_, POLLIN, 0}};
+    for (bool asked = false;;) {
+        if (::poll(watched, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (watched[1].revents != 0) return;
+        signalfd_siginfo info{};
+        if (::read(signals_, &info, sizeof info) != sizeof info) continue;
+        const int signal = static_cast<int>(info.ssi_signo);
+        // One more request while the quit runs ends the process at once.
+        if (std::exchange(asked, true)) endBy(signal);
         const std::lock_guard lock(mutex_);
         if (!quit_) {
             if (endEarly_) endEarly_();

@@ -17,8 +17,18 @@ namespace zelvana::platform {
 // ends the process at once, by that signal. A signal ignored when it starts
 // (under nohup, say) stays ignored. One at a time per process; its end gives
 // the signals back their former handling.
+//
+// The signals stay blocked in every thread made after holdUntilTaken() or
+// the constructor, and the listener reads them from a descriptor, so no
+// thread, whatever call it is held in, runs a handler or sits on one.
 class TerminationSignals {
 public:
+    // Blocks the signals in the calling thread, and so in every thread it
+    // makes, until the constructor's listener takes them: a request made
+    // before then waits for it instead of killing the process. The first
+    // thing a program does.
+    static void holdUntilTaken();
+
     explicit TerminationSignals(std::function<void()> endEarly);
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
@@ -32,6 +42,9 @@ private:
     void listen();
 
     std::function<void()> endEarly_;
+    int signals_ = -1;
+    int stopReadEnd_ = -1;
+    int stopWriteEnd_ = -1;
     // Held while a request is taken, so the start-up goes no further than
     // quitBy() while an early end is under way.
     std::mutex mutex_;
