@@ -161,6 +161,11 @@ bool FileManager::isReachable(const fs::path& path, std::string* error) const {
     return fail(error, path.string(), errno);
 }
 
+bool FileManager::isVacant(const fs::path& path) const {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+}
+
 bool FileManager::createDirectory(const fs::path& path, bool withIntermediates,
                                   std::string* error) const {
     if (!withIntermediates) {

@@ -20,6 +20,9 @@ public:
     // when a folder on the way cannot be searched or a file stands where a
     // folder should be, which may hide the file. The error names the file.
     bool isReachable(const std::filesystem::path& path, std::string* error = nullptr) const;
+    // Whether the file's place can be looked at and holds no file: where a
+    // file this run could not read may be written.
+    bool isVacant(const std::filesystem::path& path) const;
     // Creates the folder; with intermediates, missing parents too and an
     // existing folder counts as success.
     bool createDirectory(const std::filesystem::path& path, bool withIntermediates,

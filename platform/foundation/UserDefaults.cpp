@@ -179,8 +179,7 @@ bool Domain::fail(const std::string& reason) {
 }
 
 bool Domain::mayReplace() {
-    auto& files = FileManager::defaultManager();
-    if (unread && files.isReachable(*path) && !files.fileExists(*path)) unread = false;
+    if (unread && FileManager::defaultManager().isVacant(*path)) unread = false;
     return !unread;
 }
 

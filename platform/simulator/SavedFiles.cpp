@@ -53,8 +53,7 @@ bool mayReplace(const std::filesystem::path& file) {
     auto& record = unread();
     std::lock_guard guard(record.lock);
     if (!record.files.contains(file)) return true;
-    auto& files = FileManager::defaultManager();
-    if (!files.isReachable(file) || files.fileExists(file)) return false;
+    if (!FileManager::defaultManager().isVacant(file)) return false;
     record.files.erase(file);
     return true;
 }
