@@ -40,11 +40,17 @@ bool isValidScheme(std::string_view scheme) {
     return true;
 }
 
+// What comes before the first ":", when no path, query or fragment comes first.
+std::optional<std::string_view> schemeOf(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos || colon > text.find_first_of("/?#")) return std::nullopt;
+    return text.substr(0, colon);
+}
+
 // The host and port after "//", up to the path, query or fragment; empty without one.
 std::string_view authorityOf(std::string_view text) {
-    const auto colon = text.find(':');
-    const auto schemeEnd =
-        colon != std::string_view::npos && colon < text.find_first_of("/?#") ? colon + 1 : 0;
+    const auto scheme = schemeOf(text);
+    const auto schemeEnd = scheme ? scheme->size() + 1 : 0;
     if (text.substr(schemeEnd, 2) != "//") return {};
     const auto start = schemeEnd + 2;
     return text.substr(start, text.find_first_of("/?#", start) - start);
@@ -78,11 +84,7 @@ std::optional<std::string> URL::fromDataRepresentation(std::span<const std::uint
             return std::nullopt;
         }
     }
-    const auto colon = text.find(':');
-    if (colon != std::string::npos && colon < text.find_first_of("/?#") &&
-        !isValidScheme(std::string_view(text).substr(0, colon))) {
-        return std::nullopt;
-    }
+    if (const auto scheme = schemeOf(text); scheme && !isValidScheme(*scheme)) return std::nullopt;
     const auto fragment = text.find('#');
     if (fragment != std::string::npos && text.find('#', fragment + 1) != std::string::npos) {
         return std::nullopt;
