@@ -23,6 +23,7 @@ struct Entry {
     Write write;
 };
 
+// Made once and never destroyed, so the work it queues may hold `this`.
 class Writer {
 public:
     void queue(const std::string& file, Write write) {
